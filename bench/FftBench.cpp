@@ -14,8 +14,9 @@
 
 // Forward real transforms of 64 .. 16384 points into split real/imaginary arrays and the inverse
 // transforms back, in double and in float, once per kernel family this processor runs. When the
-// bench is built with FFTW, each row also times FFTW's measured plan for the same transform in the
-// same run, both sides in CPU time, and reports vs_fftw = our time / FFTW's time (below 1: faster).
+// bench is built with FFTW, each row also times FFTW's measured and patient plans for the same
+// transform in the same run, both sides in CPU time, and reports vs_fftw = our time / FFTW's time
+// (below 1: faster).
 namespace
 {
 using corvane::bench::benchSignal;
@@ -37,22 +38,27 @@ AlignedBuffer<T> alignedSignal (size_t n)
     return aligned;
 }
 
-// After the row's own loop: our transform against FFTW's measured plans for the same transform (its
-// split-array and its interleaved plan), all three in thread CPU time, taking turns round by round
-// within this run, each the fastest of its rounds; FFTW's time is its faster plan's. Reports ours_ns,
-// fftw_ns and vs_fftw = ours / FFTW's (below 1: faster). Timing both plans in every round, rather
-// than picking one from a short trial first, keeps a disturbed trial from choosing FFTW's slower plan.
+// After the row's own loop: our transform against FFTW's plans for the same transform (its split-array
+// and its interleaved plan, each planned with FFTW_MEASURE and with FFTW_PATIENT), all five in thread
+// CPU time, taking turns round by round within this run, each the fastest of its rounds; FFTW's time is
+// its fastest plan's. Reports ours_ns, fftw_ns and vs_fftw = ours / FFTW's (below 1: faster). Timing
+// every plan in every round, rather than picking one from a short trial first, keeps a disturbed trial
+// from choosing FFTW's slower plan. (A smoke run only estimates them: see FftYardstick.h.)
 template <typename T, typename Ours>
 void reportAgainstFftw ([[maybe_unused]] benchmark::State& state, [[maybe_unused]] size_t n,
                         [[maybe_unused]] Ours&& ours, [[maybe_unused]] bool inverse)
 {
 #if CORVANE_BENCH_HAVE_FFTW
-    corvane::bench::FftwPlans<T> fftw (n, inverse);
-    auto split = [&] { fftw.executeSplit(); };
-    auto interleaved = [&] { fftw.executeInterleaved(); };
-    const auto fastest = PairedCpuTiming::fastestRounds (corvane::bench::windowSeconds (1e-3),
-                                                         int (corvane::bench::runCount (30)), ours, split, interleaved);
-    const double oursNs = fastest[0], fftwNs = std::min (fastest[1], fastest[2]);
+    corvane::bench::FftwPlans<T> measured (n, inverse);
+    corvane::bench::FftwPlans<T> patient (n, inverse, corvane::bench::patientPlanning());
+    auto measuredSplit = [&] { measured.executeSplit(); };
+    auto measuredInterleaved = [&] { measured.executeInterleaved(); };
+    auto patientSplit = [&] { patient.executeSplit(); };
+    auto patientInterleaved = [&] { patient.executeInterleaved(); };
+    const auto fastest =
+        PairedCpuTiming::fastestRounds (corvane::bench::windowSeconds (1e-3), int (corvane::bench::runCount (30)), ours,
+                                        measuredSplit, measuredInterleaved, patientSplit, patientInterleaved);
+    const double oursNs = fastest[0], fftwNs = *std::min_element (fastest.begin() + 1, fastest.end());
     state.counters["ours_ns"] = oursNs;
     state.counters["fftw_ns"] = fftwNs;
     state.counters["vs_fftw"] = oursNs / fftwNs;
@@ -116,10 +122,10 @@ const bool registered = []
             ->RangeMultiplier (2)
             ->Range (64, 16384);
         benchmark::RegisterBenchmark (("RealFFT/inverse/double/" + name).c_str(), inverseSplit<double>, variant)
-            ->RangeMultiplier (4)
+            ->RangeMultiplier (2)
             ->Range (64, 16384);
         benchmark::RegisterBenchmark (("RealFFT/inverse/float/" + name).c_str(), inverseSplit<float>, variant)
-            ->RangeMultiplier (4)
+            ->RangeMultiplier (2)
             ->Range (64, 16384);
     }
     return true;

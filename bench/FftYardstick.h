@@ -31,6 +31,12 @@ inline unsigned planning()
     return isSmokeRun() ? FFTW_ESTIMATE : FFTW_MEASURE;
 }
 
+// FFTW's most searched plans short of trying every algorithm (FFTW_EXHAUSTIVE): seconds per size to plan.
+inline unsigned patientPlanning()
+{
+    return isSmokeRun() ? FFTW_ESTIMATE : FFTW_PATIENT;
+}
+
 // FFTW's plans for one transform, forward or inverse: its split-array plan (the form ours uses) and its
 // interleaved plan (its usual form), measured unless other planning flags are given.
 template <typename T>

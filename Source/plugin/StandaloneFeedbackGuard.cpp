@@ -33,7 +33,8 @@ bool StandaloneFeedbackGuard::mendBanner (juce::Component& windowContent)
         juce::TextButton* settings = nullptr;
         for (auto* child : banner->getChildren())
         {
-            if (auto* found = dynamic_cast<juce::Label*> (child); found != nullptr && found->getName() == "notification")
+            if (auto* found = dynamic_cast<juce::Label*> (child);
+                found != nullptr && found->getName() == "notification")
                 label = found;
             else if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button != &unmute)
                 settings = button;

@@ -11,7 +11,8 @@ namespace
 const juce::Label* bannerLabel (const juce::Component& banner)
 {
     for (auto* child : banner.getChildren())
-        if (auto* label = dynamic_cast<const juce::Label*> (child); label != nullptr && label->getName() == "notification")
+        if (auto* label = dynamic_cast<const juce::Label*> (child);
+            label != nullptr && label->getName() == "notification")
             return label;
     return nullptr;
 }

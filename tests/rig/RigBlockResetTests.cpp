@@ -4,6 +4,7 @@
 #include "dsp/cabinets/IRPreparationWorker.h"
 #include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "dsp/reverbs/MultiReverb.h"
+#include "framework/core/Base64.h"
 #include "rig/AudioRig.h"
 #include "support/CircuitTestSignals.h"
 #include "support/TraceDocumentWriter.h"
@@ -89,6 +90,14 @@ struct PreparedRig
         ASSERT_TRUE (rig.startBlock());
     }
 
+    // The rig's reset, with the cabinet responses it asks for prepared before the next block, as a
+    // fresh start waits for them.
+    void resetAsAFreshStart()
+    {
+        rig.reset();
+        Norvex::IRPreparationWorker::getShared().prepareRequestedHere();
+    }
+
     // Stereo input through the rig, block by block; the output of both sides, interleaved by block.
     std::vector<float> play (const std::vector<double>& left, const std::vector<double>& right)
     {
@@ -138,6 +147,13 @@ std::vector<double> phraseWithTail()
 const std::string& smallTrace()
 {
     return corvane::test::smallPlayableTraceModel();
+}
+
+// A compensation response of one unit tap at 44.1 kHz, as text.
+String unitCompensation()
+{
+    const float values[] = { 44100.0f, 1.0f };
+    return String (Norvex::base64Encode (values, sizeof (values)).c_str());
 }
 
 struct ResetCase
@@ -259,6 +275,24 @@ std::vector<ResetCase> resetCases()
                                p.set ("Poweramp Resonance", 0.9f);
                            } });
     }
+    cases.push_back ({ "TracePlayer", [] (PreparedRig& p)
+                       {
+                           p.setTracer (TracerKeys::PlayerAmpType,
+                                        Norvex::TracerPlayerAmpTypes::PlayerAmpTypeNeuralTracer);
+                           p.setTracer (TracerKeys::NeuralTracerAmpNamModelData, String (smallTrace().c_str()));
+                           p.setTracer (TracerKeys::NeuralTracerAmpCompensationSpectrum, unitCompensation());
+                           p.set ("AmpStatus", 1.0f);
+                           p.set ("Preamp Gain", 0.9f);
+                           p.set ("CabStatus", 0.0f);
+                           p.set ("Cab2Status", 0.0f);
+                       } });
+    cases.push_back (knobsCase ("Cabinets", { { "CabStatus", 1.0f },
+                                              { "Cab2Status", 1.0f },
+                                              { "Cab Resonance", 1.0f },
+                                              { "Cab2Resonance", 1.0f },
+                                              { "Cab Mic X Position", 0.2f },
+                                              { "Cab2MicZPosition", 0.8f },
+                                              { "CabsBalance", 0.4f } }));
     cases.push_back (knobsCase ("Equalisers", { { "PreEq Status", 1.0f },
                                                 { "PostEq Status", 1.0f },
                                                 { "Post Eq P1 Gain", 1.0f },
@@ -311,7 +345,7 @@ std::vector<ResetCase> resetCases()
     for (const auto& [name, algorithm] : reverbs)
         for (const float position : { 0.0f, 1.0f })
             cases.push_back ({ std::string ("Reverb") + name + (position > 0.5f ? "After" : "Before"),
-                               [algorithm, position] (PreparedRig& p)
+                               [algorithm = algorithm, position] (PreparedRig& p)
                                {
                                    p.set ("Effects Status", 1.0f);
                                    for (const auto* r : { &p.rig.blocks().reverbPreLeft, &p.rig.blocks().reverbPreRight,
@@ -393,14 +427,14 @@ TEST_P (EveryRigBlock, AResetLeavesItAsANewBlockGivenTheSameSettings)
     auto fresh = std::make_unique<PreparedRig>();
     GetParam().settings (*fresh);
     fresh->takeSettings();
-    fresh->rig.reset();
+    fresh->resetAsAFreshStart();
     const std::vector<float> expected = fresh->play (phrase, phrase);
 
     auto played = std::make_unique<PreparedRig>();
     GetParam().settings (*played);
     played->takeSettings();
     played->play (seededNoise (48000, 0.9, 1), seededNoise (48000, 0.9, 2));
-    played->rig.reset();
+    played->resetAsAFreshStart();
     const std::vector<float> heard = played->play (phrase, phrase);
 
     // The block plays: the phrase is heard.

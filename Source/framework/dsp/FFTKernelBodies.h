@@ -663,39 +663,47 @@ void interleaveScaled (const T* re, const T* im, T* output, std::size_t count, T
     }
 }
 
+// One stage of columnStages: radix R, from interleaved pairs in xr when FromInterleaved.
+template <typename T, int W, int R>
+void columnStage (bool fromInterleaved, const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m,
+                  const T* twiddles)
+{
+    if (fromInterleaved)
+        radixStage<T, W, R, true> (xr, nullptr, yr, yi, s, m, twiddles);
+    else
+        radixStage<T, W, R, false> (xr, xi, yr, yi, s, m, twiddles);
+}
+
 // The column transforms (M = n/2 / W points over whole vectors) of the n/2 points in (re0, im0),
 // or in `interleaved` as (re, im) pairs when it is not null; (re1, im1) is scratch. The result's
-// arrays (one of the two pairs) are returned through outRe, outIm. With lanes to follow, a last
-// stage of radix 2 or 4 is left to them (laneStages), and its radix returned; otherwise 1.
+// arrays (one of the two pairs) are returned through outRe, outIm. When the plan leaves its last
+// stage (radix 2 or 4) to the lanes (laneStages), its radix is returned; otherwise 1.
 template <typename T, int W>
-int columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0, T* im0, T* re1, T* im1, T*& outRe,
-                  T*& outIm)
+int columnStages (const RealFFTTables<T>& tables, const RealFFTStagePlan& plan, const T* twiddles, const T* interleaved,
+                  T* re0, T* im0, T* re1, T* im1, T*& outRe, T*& outIm)
 {
     const std::size_t rows = tables.size / 2 / W;
-    const T* twiddles = tables.stageTwiddles;
-    constexpr int radix = stageRadix;
     std::size_t length = rows;
-    if (interleaved != nullptr && length <= std::size_t (radix))
+    if (interleaved != nullptr && plan.stages == 0)
         deinterleave<T, W> (interleaved, re0, im0, tables.size / 2);
-    for (; length > std::size_t (radix); length /= std::size_t (radix))
+    for (std::size_t i = 0; i < plan.stages; ++i)
     {
-        const std::size_t m = length / std::size_t (radix);
-        if (interleaved != nullptr && length == rows)
-            radixStage<T, W, radix, true> (interleaved, nullptr, re1, im1, rows / length, m, twiddles);
+        const std::size_t radix = plan.radices[i];
+        const std::size_t m = length / radix;
+        const bool first = interleaved != nullptr && i == 0;
+        const T* fromRe = first ? interleaved : re0;
+        if (radix == 8)
+            columnStage<T, W, 8> (first, fromRe, im0, re1, im1, rows / length, m, twiddles);
         else
-            radixStage<T, W, radix, false> (re0, im0, re1, im1, rows / length, m, twiddles);
+            columnStage<T, W, 4> (first, fromRe, im0, re1, im1, rows / length, m, twiddles);
         twiddles += 2 * (radix - 1) * m;
+        length = m;
         std::swap (re0, re1);
         std::swap (im0, im1);
     }
     outRe = re0;
     outIm = im0;
-    // Fused with the lanes in the 256-bit family (where it measured faster), and only while the
-    // arrays stay in the first-level cache: beyond, the fused pass's many streams a power of two
-    // apart evict each other.
-    const bool fitsFirstLevelCache = tables.size * sizeof (T) <= 32 * 1024;
-    if (registerFrugalEight && W > 1 && (length == 2 || length == 4) && (rows / length) % std::size_t (W) == 0
-        && fitsFirstLevelCache)
+    if (plan.lastWithLanes)
         return int (length);
     if (length == 8)
         lastStage<T, W, 8> (re0, im0, rows / 8);
@@ -704,6 +712,24 @@ int columnStages (const RealFFTTables<T>& tables, const T* interleaved, T* re0, 
     else if (length == 2)
         lastStage<T, W, 2> (re0, im0, rows / 2);
     return 1;
+}
+
+// The family's plan of column stages for `rows` rows of W lanes: stages of stageRadix while more than
+// stageRadix points remain, then a last stage of the rest. The 256-bit family fuses a last stage of
+// radix 2 or 4 with the lanes (where it measured faster), and only while the arrays stay in the
+// first-level cache: beyond, the fused pass's many streams a power of two apart evict each other.
+template <typename T, int W>
+RealFFTStagePlan uniformStagePlan (std::size_t rows)
+{
+    RealFFTStagePlan plan;
+    std::size_t length = rows;
+    for (; length > std::size_t (stageRadix); length /= std::size_t (stageRadix))
+        plan.radices[plan.stages++] = (unsigned char) stageRadix;
+    plan.last = (unsigned char) length;
+    const bool fitsFirstLevelCache = 2 * rows * W * sizeof (T) <= 32 * 1024;
+    plan.lastWithLanes = registerFrugalEight && W > 1 && (length == 2 || length == 4)
+                         && (rows / length) % std::size_t (W) == 0 && fitsFirstLevelCache;
+    return plan;
 }
 
 // The lane stage after columnStages, with the last column stage it left (radix `lastRadix`).
@@ -898,7 +924,8 @@ void forwardReal (const RealFFTTables<T>& tables, const T* input, T* real, T* im
     const std::size_t count = tables.size / 2;
     T *zr, *zi;
     [[maybe_unused]] const int lastRadix =
-        columnStages<T, W> (tables, input, tables.work[0], tables.work[1], tables.work[2], tables.work[3], zr, zi);
+        columnStages<T, W> (tables, tables.forwardPlan, tables.forwardStageTwiddles, input, tables.work[0],
+                            tables.work[1], tables.work[2], tables.work[3], zr, zi);
     if constexpr (W > 1)
     {
         T* toRe = zr == tables.work[0] ? tables.work[2] : tables.work[0];
@@ -922,7 +949,8 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     // and out: pass the arrays swapped and read the result swapped. splitInverse left a factor 2 in.
     T *viewRe, *viewIm;
     [[maybe_unused]] const int lastRadix =
-        columnStages<T, W> (tables, nullptr, im, re, tables.work[3], tables.work[2], viewRe, viewIm);
+        columnStages<T, W> (tables, tables.inversePlan, tables.inverseStageTwiddles, nullptr, im, re, tables.work[3],
+                            tables.work[2], viewRe, viewIm);
     if constexpr (W > 1)
         laneStages<T, W, true> (lastRadix, viewRe, viewIm, output, nullptr, count / W, tables.laneCos, tables.laneSin,
                                 scale * T (0.5));
@@ -930,8 +958,102 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
         interleaveScaled<T, W> (viewIm, viewRe, output, count, scale * T (0.5));
 }
 
+// A plan of the 256-bit family: the stages' radices from the full length down, and whether the lane
+// stage takes over the last stage.
+struct MeasuredStagePlan
+{
+    const char* radices;
+    bool lastWithLanes;
+};
+
+// The 256-bit family's plans for 16 .. 2048 rows (entry log2 (rows) - 4), forward and inverse: the
+// fastest of every order of radix-4 and radix-8 stages with each last stage, fused with the lanes or
+// not, timed side by side on a Zen 3 core (thread CPU time, the fastest of 40 rounds). Against the
+// uniform plan they gained up to 20 % (double 8192 and 16384 points, float 512, 4096 and 16384
+// points); where none was faster beyond the noise the uniform plan stays. Fewer rows (64 points and
+// below) and more keep the uniform plan.
+constexpr MeasuredStagePlan measuredDoublePlans[2][8] = {
+    {
+        // forward
+        { "4", true },    // 128 points
+        { "4", false },   // 256 points
+        { "8", false },   // 512 points
+        { "44", false },  // 1024 points
+        { "48", false },  // 2048 points
+        { "88", false },  // 4096 points
+        { "844", false }, // 8192 points
+        { "884", false }, // 16384 points
+    },
+    {
+        // inverse
+        { "8", true },    // 128 points
+        { "8", false },   // 256 points
+        { "8", false },   // 512 points
+        { "88", true },   // 1024 points
+        { "84", false },  // 2048 points
+        { "88", false },  // 4096 points
+        { "844", false }, // 8192 points
+        { "884", false }, // 16384 points
+    },
+};
+constexpr MeasuredStagePlan measuredFloatPlans[2][7] = {
+    {
+        // forward
+        { "4", false },   // 256 points
+        { "4", false },   // 512 points
+        { "8", false },   // 1024 points
+        { "48", false },  // 2048 points
+        { "48", false },  // 4096 points
+        { "444", false }, // 8192 points
+        { "484", false }, // 16384 points
+    },
+    {
+        // inverse
+        { "8", true },    // 256 points
+        { "8", false },   // 512 points
+        { "8", false },   // 1024 points
+        { "88", true },   // 2048 points
+        { "84", false },  // 4096 points
+        { "88", false },  // 8192 points
+        { "844", false }, // 16384 points
+    },
+};
+
 template <typename T, int W>
-constexpr RealFFTKernels<T> realKernelsOf { std::size_t (W), std::size_t (stageRadix),
+RealFFTStagePlan stagePlanOf (std::size_t rows, bool inverse)
+{
+    if constexpr (NORVEX_KERNEL_VECTOR_BYTES == 32)
+    {
+        constexpr bool isDouble = sizeof (T) == sizeof (double);
+        const MeasuredStagePlan* plans = isDouble ? measuredDoublePlans[inverse] : measuredFloatPlans[inverse];
+        const std::size_t planCount = isDouble ? std::size_t (8) : std::size_t (7);
+        std::size_t index = 0;
+        while ((std::size_t (16) << index) < rows)
+            ++index;
+        if (W == int (NORVEX_KERNEL_VECTOR_BYTES / sizeof (T)) && (std::size_t (16) << index) == rows
+            && index < planCount)
+        {
+            RealFFTStagePlan plan;
+            std::size_t length = rows;
+            for (const char* r = plans[index].radices; *r != 0; ++r)
+            {
+                plan.radices[plan.stages++] = (unsigned char) (*r - '0');
+                length /= std::size_t (*r - '0');
+            }
+            plan.last = (unsigned char) length;
+            plan.lastWithLanes = plans[index].lastWithLanes;
+            return plan;
+        }
+    }
+    else
+    {
+        (void) inverse;
+    }
+    return uniformStagePlan<T, W> (rows);
+}
+
+template <typename T, int W>
+constexpr RealFFTKernels<T> realKernelsOf { std::size_t (W), &stagePlanOf<T, W>,
                                             swapsMiddleLanes<T, W> ? middleLanesSwapped : nullptr, &forwardReal<T, W>,
                                             &inverseReal<T, W> };
 

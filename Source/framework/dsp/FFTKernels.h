@@ -6,32 +6,47 @@
 
 namespace Norvex
 {
+// The stages of a column transform of `rows` points: `stages` stages with twiddles, of radix
+// radices[0], radices[1], ... (4 or 8) from the full length down, then one last stage of radix `last`
+// (1 .. 8, every twiddle 1), which the lane stage takes over when lastWithLanes is set.
+struct RealFFTStagePlan
+{
+    unsigned char radices[30] = {};
+    unsigned char stages = 0;
+    unsigned char last = 1;
+    bool lastWithLanes = false;
+};
+
 // Everything a real-FFT kernel reads besides its data; built by RealFFT::setSize. The complex
-// transform of the n/2 even/odd pairs is done as an (n/2 / lanes)-point autosorting radix-4
+// transform of the n/2 even/odd pairs is done as an (n/2 / lanes)-point autosorting mixed-radix
 // transform whose elements are whole vectors (one column per lane), then a twiddle per row and
 // lane, then a lanes-point transform across the lanes that also transposes into natural order.
-// The column transform runs stages of the family's radix (4 or 8), then one last stage of radix
-// 2 .. 8.
+// The column transform runs the stages of its plan, one for each direction.
 template <typename T>
 struct RealFFTTables
 {
-    std::size_t size = 0;        // n real samples
-    std::size_t lanes = 1;       // vector lanes of the kernel
-    const T* stageTwiddles = 0;  // per stage of sub-length L > radix R: W_L^(rp), r = 1 .. R - 1, as re, im pairs
-    const T* laneCos = 0;        // rows x lanes: cos (2 pi lane row / (n/2))
-    const T* laneSin = 0;        // rows x lanes: -sin (2 pi lane row / (n/2))
-    const T* forwardLaneCos = 0; // laneCos with the lanes in the forward kernel's forwardLaneOrder
-    const T* forwardLaneSin = 0; // laneSin likewise
-    const T* rotationCos = 0;    // k = 0 .. n/2 - 1: cos (2 pi k / n)
-    const T* rotationSin = 0;    // k = 0 .. n/2 - 1: sin (2 pi k / n)
-    T* work[4] = {};             // two complex scratch arrays (re, im, re, im) of n/2 values each
+    std::size_t size = 0;         // n real samples
+    std::size_t lanes = 1;        // vector lanes of the kernel
+    RealFFTStagePlan forwardPlan; // the forward column transform's stages
+    RealFFTStagePlan inversePlan; // the inverse's
+    const T* forwardStageTwiddles =
+        0; // per stage of sub-length L and radix R: W_L^(rp), r = 1 .. R - 1, as re, im pairs
+    const T* inverseStageTwiddles = 0; // the same for the inverse plan's stages (shared when the plans are the same)
+    const T* laneCos = 0;              // rows x lanes: cos (2 pi lane row / (n/2))
+    const T* laneSin = 0;              // rows x lanes: -sin (2 pi lane row / (n/2))
+    const T* forwardLaneCos = 0;       // laneCos with the lanes in the forward kernel's forwardLaneOrder
+    const T* forwardLaneSin = 0;       // laneSin likewise
+    const T* rotationCos = 0;          // k = 0 .. n/2 - 1: cos (2 pi k / n)
+    const T* rotationSin = 0;          // k = 0 .. n/2 - 1: sin (2 pi k / n)
+    T* work[4] = {};                   // two complex scratch arrays (re, im, re, im) of n/2 values each
 };
 
 template <typename T>
 struct RealFFTKernels
 {
     std::size_t lanes;
-    std::size_t stageRadix;
+    // The column transform's stages for a given number of rows (n/2 / lanes), forward or inverse.
+    RealFFTStagePlan (*stagePlan) (std::size_t rows, bool inverse);
     // Which column each lane holds in the forward transform, lanes entries (null: lane j holds
     // column j): reading interleaved input with in-lane shuffles may leave the columns reordered.
     const unsigned char* forwardLaneOrder;

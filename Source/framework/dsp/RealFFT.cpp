@@ -50,6 +50,41 @@ constexpr std::size_t rounded (std::size_t count)
     return (count + 15) / 16 * 16;
 }
 
+// Whether two plans run the same stages with twiddles (then they share their table).
+bool sameStages (const RealFFTStagePlan& a, const RealFFTStagePlan& b)
+{
+    if (a.stages != b.stages)
+        return false;
+    for (std::size_t i = 0; i < a.stages; ++i)
+        if (a.radices[i] != b.radices[i])
+            return false;
+    return true;
+}
+
+// The values of a plan's stage twiddles for `rows` rows.
+std::size_t stageValueCount (const RealFFTStagePlan& plan, std::size_t rows)
+{
+    std::size_t values = 0;
+    for (std::size_t i = 0, length = rows; i < plan.stages; length /= plan.radices[i], ++i)
+        values += 2 * (plan.radices[i] - 1u) * (length / plan.radices[i]);
+    return values;
+}
+
+// Each stage of sub-length L and radix R: W_L^(rp) for p = 0 .. L/R - 1 and r = 1 .. R - 1, as
+// (cos, -sin) pairs.
+template <typename T>
+void writeStageTwiddles (const RealFFTStagePlan& plan, std::size_t rows, T* at)
+{
+    for (std::size_t i = 0, length = rows; i < plan.stages; length /= plan.radices[i], ++i)
+        for (std::size_t p = 0, radix = plan.radices[i]; p < length / radix; ++p)
+            for (std::size_t r = 1; r < radix; ++r)
+            {
+                const UnitRoot w = unitRoot (r * p, length);
+                *at++ = T (w.cos);
+                *at++ = T (-w.sin);
+            }
+}
+
 // The scratch arrays start a quarter of a 4 KB page apart from each other: at a power-of-two
 // distance, the same-index streams of all four would share one first-level cache set.
 template <typename T>
@@ -72,15 +107,16 @@ bool RealFFT<T>::setSize (std::size_t n)
     const std::size_t lanes = chosen.lanes;
     const std::size_t rows = count / lanes;
 
-    std::size_t stageValues = 0;
-    const std::size_t radix = chosen.stageRadix;
-    for (std::size_t length = rows; length > radix; length /= radix)
-        stageValues += 2 * (radix - 1) * (length / radix);
+    const RealFFTStagePlan forwardPlan = chosen.stagePlan (rows, false);
+    const RealFFTStagePlan inversePlan = chosen.stagePlan (rows, true);
+    const bool sharedTwiddles = sameStages (forwardPlan, inversePlan);
+    const std::size_t forwardStageValues = stageValueCount (forwardPlan, rows);
+    const std::size_t inverseStageValues = sharedTwiddles ? 0 : stageValueCount (inversePlan, rows);
     const std::size_t laneValues = lanes > 1 ? count : 0;
     const std::size_t forwardLaneValues = chosen.forwardLaneOrder != nullptr ? laneValues : 0;
     const std::size_t rotationValues = count;
-    const std::size_t total = rounded (stageValues) + 2 * rounded (laneValues) + 2 * rounded (forwardLaneValues)
-                              + 2 * rounded (rotationValues);
+    const std::size_t total = rounded (forwardStageValues) + rounded (inverseStageValues) + 2 * rounded (laneValues)
+                              + 2 * rounded (forwardLaneValues) + 2 * rounded (rotationValues);
 
     const std::size_t workSpan = rounded (count) + workStagger<T>;
     AlignedBuffer<T> newTables, newWork;
@@ -91,16 +127,15 @@ bool RealFFT<T>::setSize (std::size_t n)
     RealFFTTables<T> t;
     t.size = n;
     t.lanes = lanes;
-    t.stageTwiddles = at;
-    for (std::size_t length = rows; length > radix; length /= radix)
-        for (std::size_t p = 0; p < length / radix; ++p)
-            for (std::size_t r = 1; r < radix; ++r)
-            {
-                const UnitRoot w = unitRoot (r * p, length);
-                *at++ = T (w.cos);
-                *at++ = T (-w.sin);
-            }
-    at = newTables.data() + rounded (stageValues);
+    t.forwardPlan = forwardPlan;
+    t.inversePlan = inversePlan;
+    t.forwardStageTwiddles = at;
+    writeStageTwiddles (forwardPlan, rows, at);
+    at += rounded (forwardStageValues);
+    t.inverseStageTwiddles = sharedTwiddles ? t.forwardStageTwiddles : at;
+    if (! sharedTwiddles)
+        writeStageTwiddles (inversePlan, rows, at);
+    at += rounded (inverseStageValues);
     T* laneCos = at;
     T* laneSin = at + rounded (laneValues);
     for (std::size_t row = 0; row < (lanes > 1 ? rows : 0); ++row)

@@ -125,7 +125,7 @@ juce::String ProgramManagerComponent::getAddKindName (AddProgramEventType::Value
 {
     // A view that makes no new programs of its own names none: its items' kind stands for them.
     return eventType == AddProgramEventType::CreateNew && newProgramKindName.isNotEmpty() ? newProgramKindName
-                                                                                           : itemKindName;
+                                                                                          : itemKindName;
 }
 
 Norvex::Program ProgramManagerComponent::makeProgramToAdd (const Norvex::Program& source)

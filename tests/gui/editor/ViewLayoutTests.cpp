@@ -156,9 +156,9 @@ TEST_F (EditorWindow, AfterARestartAtAnySizeEveryViewIsLaidOutAsTheSizeMenuLaysI
                 if (found == restored[view].end())
                     ADD_FAILURE() << "view " << view << ": " << control << " does not show after the restart";
                 else
-                    EXPECT_EQ (found->second, place) << "view " << view << ": " << control << " after the restart at "
-                                                     << found->second.toString() << ", by the menu at "
-                                                     << place.toString();
+                    EXPECT_EQ (found->second, place)
+                        << "view " << view << ": " << control << " after the restart at " << found->second.toString()
+                        << ", by the menu at " << place.toString();
             }
         }
     }

@@ -219,8 +219,8 @@ public:
             const auto number = juce::String (channel + 1);
             sources[channel] = jack_port_register (client, ("out_" + number).toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE,
                                                    JackPortIsOutput, 0);
-            sinks[channel] = jack_port_register (client, ("in_" + number).toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE,
-                                                 JackPortIsInput, 0);
+            sinks[channel] =
+                jack_port_register (client, ("in_" + number).toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         }
         rate = static_cast<double> (jack_get_sample_rate (client));
         jack_set_process_callback (client, process, this);
