@@ -40,7 +40,9 @@ const WidthGoals avx512Goals {
 // The 256-bit goals, the AVX2 kernels forced, against yardsticks built for AVX2 with fused
 // multiply-adds, set the same way from 20 runs on a Zen 3 server core (AVX2 and FMA, no AVX-512), ten
 // of them with a busy loop sharing it, at a load of 30 to 48 on the whole machine. Unchanged code read
-// 0.186-0.191 (network) and 0.250-0.267 (trainer); in the coarse tier 0.185-0.191 and 0.252-0.270.
+// 0.250-0.267 (trainer; in the coarse tier 0.252-0.270). The network's and the architectures' from 16
+// runs of the kernels that sum a product's halves in turn, eight with a busy loop: the network read
+// 0.135-0.152 (coarse tier 0.133-0.157).
 const WidthGoals avx2Goals {
     Norvex::SimdVariant::Avx2,
     "256-bit",
@@ -57,11 +59,11 @@ const WidthGoals avx2Goals {
         { 16384, 0.940, 0.664, 0.981, 0.855, 1.186, 0.694 },
     },
     { { 256, 0.998, 0.855 }, { 4096, 1.189, 0.853 } },
-    0.231,
-    0.266,
+    0.175,
+    0.204,
     0.316,
     0.369,
-    { { "Light", 0.595 }, { "Feather", 0.330 }, { "4/2", 0.163 }, { "Heavy", 2.305 }, { "Deep", 1.930 } },
+    { { "Light", 0.823 }, { "Feather", 0.441 }, { "4/2", 0.232 }, { "Heavy", 3.141 }, { "Deep", 1.810 } },
 };
 } // namespace
 

@@ -112,6 +112,25 @@ public:
             this->setDelay (this->initialDelay);
         }
 
+        /** Whether every sample that can still be read lies within floor in magnitude (what an owner
+            resting on silence looks at): those written since the last restart, up to the delay and
+            `reach` samples further back (a modulated read's swing); older ones are written over
+            before any read reaches them. */
+        bool holdsNothingAbove (double floor, int reach) const
+        {
+            const int delay = this->writeIndex >= this->readIndex ? this->writeIndex - this->readIndex
+                                                                  : this->writeIndex - this->readIndex + this->length;
+            const int readable = std::min (written, std::max (delay, this->initialDelay) + std::max (0, reach) + 2);
+            for (int age = 1; age <= readable; ++age)
+            {
+                const int index =
+                    this->writeIndex - age < 0 ? this->writeIndex - age + this->length : this->writeIndex - age;
+                if (std::abs (static_cast<double> (this->buffer[index])) > floor)
+                    return false;
+            }
+            return true;
+        }
+
         /** Samples written since the last restart, up to the line's length. */
         int written = 0;
 

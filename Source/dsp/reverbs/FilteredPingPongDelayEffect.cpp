@@ -151,6 +151,8 @@ void FilteredPingPongDelayEffect<T, Line>::hearRepeats (const T* inputs, double*
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
+    ranBothLines = false;
+    const bool silentIn = QuietCount::liesWithin (input, numSamples, QuietCount::inaudibleLevel);
     auto& a = this->lines[0];
     const double f = this->feedback, dry = this->dryLevel, wet = this->wetLevel;
     T inputs[pieceLength], reads[pieceLength];
@@ -169,20 +171,27 @@ void FilteredPingPongDelayEffect<T, Line>::processActiveDouble0 (const double* i
         hearRepeats (inputs, output + start, reads, n, lowPassLeft, highPassLeft, dry, wet);
     }
     modulatorLeft = modulator;
+    quiet.follow (silentIn && QuietCount::liesWithin (output, numSamples, QuietCount::inaudibleLevel), numSamples);
 }
 
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::processActiveDouble2 (const double* input, double* left, double* right,
                                                                  int numSamples)
 {
-    (this->*routeMono) (input, left, right, numSamples);
+    ranBothLines = true;
+    quiet.followRun (
+        { input }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&] { (this->*routeMono) (input, left, right, numSamples); }, QuietCount::inaudibleLevel);
 }
 
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::processActiveDouble3 (const double* inLeft, const double* inRight,
                                                                  double* left, double* right, int numSamples)
 {
-    (this->*routeStereo) (inLeft, inRight, left, right, numSamples);
+    ranBothLines = true;
+    quiet.followRun (
+        { inLeft, inRight }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&] { (this->*routeStereo) (inLeft, inRight, left, right, numSamples); }, QuietCount::inaudibleLevel);
 }
 
 template <typename T, template <typename> class Line>
@@ -252,14 +261,33 @@ void FilteredPingPongDelayEffect<T, Line>::routeStereoParallel (const double* in
 template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::onSilenceSkipped (int numSamples)
 {
-    this->lines[0].moveOn (numSamples);
+    // The lines keep their positions too: moved on without being written, a read would reach
+    // samples that processing would have written over.
     modulatorLeft.skip (numSamples);
+    if (ranBothLines)
+        modulatorRight.skip (numSamples);
 }
 
 template <typename T, template <typename> class Line>
 bool FilteredPingPongDelayEffect<T, Line>::linesHoldNothingAbove (double floor) const
 {
-    return Norvex::holdsNothingAbove (this->lines[0], floor);
+    return this->lines[0].holdsNothingAbove (floor, excursion)
+           && (! ranBothLines || this->lines[1].holdsNothingAbove (floor, excursion));
+}
+
+template <typename T, template <typename> class Line>
+bool FilteredPingPongDelayEffect<T, Line>::isStillAtRest() const
+{
+    return quiet.isLongEnough (this->getSampleRate(), restHoldSeconds);
+}
+
+template <typename T, template <typename> class Line>
+bool FilteredPingPongDelayEffect<T, Line>::isAtRest() const
+{
+    // The lines are heard through the wet level only; a wet level raised later (a change, which wakes
+    // the block) makes what is left at most ten times as loud.
+    return isStillAtRest()
+           && linesHoldNothingAbove (QuietCount::inaudibleLevel / std::max (0.1, std::abs (this->wetLevel)));
 }
 
 template <typename T, template <typename> class Line>
@@ -284,6 +312,8 @@ template <typename T, template <typename> class Line>
 void FilteredPingPongDelayEffect<T, Line>::onReset()
 {
     Base::onReset();
+    quiet.restart();
+    ranBothLines = false;
     for (auto* filter : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
         filter->reset();
     for (auto* modulator : { &modulatorLeft, &modulatorRight })

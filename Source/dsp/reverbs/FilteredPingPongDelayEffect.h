@@ -3,6 +3,7 @@
 #include "common/core/BlockParameters.h"
 #include "dsp/effects/BaseMultichannelDelayEffect.h"
 #include "framework/dsp/Oscillator.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/dsp/VicanekFilter.h"
 
 namespace Norvex
@@ -41,9 +42,16 @@ public:
 
     bool isPingPong() const { return routeMono == &FilteredPingPongDelayEffect::routeMonoCrossed; }
 
-    /** Whether the line the mono processing runs holds nothing above floor in magnitude: an owner
-        rests the block only on that processing. */
+    /** Whether the lines the last processing ran hold nothing above floor in magnitude. */
     bool linesHoldNothingAbove (double floor) const;
+
+    /** At rest once its input and output have stayed within the inaudible level for a tenth of a
+        second (QuietCount; the filters hold no more) and the lines the last blocks ran hold nothing
+        that the wet level makes louder than it: while an owner skips it, the lines and filters keep
+        what is left and the modulators move on as processing would. Audio thread. */
+    bool isAtRest() const override;
+    bool isStillAtRest() const override;
+    static constexpr double restHoldSeconds = 0.1;
 
     VicanekFilter<T> highPassLeft, highPassRight, lowPassLeft, lowPassRight;
     QuadratureLFO<T> modulatorLeft, modulatorRight;
@@ -53,8 +61,8 @@ public:
 protected:
     void onSampleRateChangedFrom (float oldRate, float newRate) override;
     void onReset() override;
-    // Resting on silence (only ever after the mono processing): its line and modulator move on as
-    // that processing would have moved them; the filters and the line's contents stay.
+    // Resting on silence: the modulators the last processing ran move on as it would have moved
+    // them; the filters and the lines (contents and positions) stay.
     void onSilenceSkipped (int numSamples) override;
 
     void processActiveDouble0 (const double* input, double* output, int numSamples) override;
@@ -91,6 +99,9 @@ private:
     int originExcursion = 9;
     float originRate = 44100.0f;
     int convertedExcursion = -1;
+
+    QuietCount quiet;          // audio thread; a reset restarts it
+    bool ranBothLines = false; // by the last block (the mono processing runs only the left line)
 
     void (FilteredPingPongDelayEffect::*routeMono) (const double*, double*, double*, int) = nullptr;
     void (FilteredPingPongDelayEffect::*routeStereo) (const double*, const double*, double*, double*, int) = nullptr;

@@ -1,7 +1,8 @@
 // The trace network's kernels, included once per instruction set inside its own namespace by
 // TracerKernels*.cpp. Vectors of 8 and 16 floats hold a whole matrix column; the compiler splits them
-// into the registers the instruction set has. The layer kernels of 128- and 256-bit registers instead
-// put consecutive frames across the lanes. Each element sees the same operations in the same order
+// into the registers the instruction set has. The layer kernels of 128-bit registers instead put
+// consecutive frames across the lanes; those of 256-bit registers sum each product's two halves one
+// after the other. Each element sees the same operations in the same order
 // in every variant (the build keeps multiplies and adds separate), so the results are bit-identical.
 //
 // The including file has included TracerKernels.h, <cstdint> and <cstring>, and set TRACER_LANES to
@@ -926,18 +927,165 @@ struct FramesAcrossLanes
     }
 };
 
+#if TRACER_LANES == 8
+// The fused layer of channel counts that fill whole registers of 8 floats, channels across the lanes:
+// a group of `frames` frames takes `blocksAtOnce` blocks of 8 rows at a time, each weight column loaded
+// once and multiplied by each frame's value broadcast. A product sums its low half (k < channels / 2)
+// to the end before its high half starts, so only one set of running sums is live: the low sums wait
+// in memory (the registers of 8 floats hold one set beside the weights, not two), and the product is
+// high + low as groupProduct gives it. Each element sees the operations of layerFrames in their order
+// (bias, taps 0 … K−1, mix-in; residual, product, bias), so the bits are the same. Every group's
+// activations come first, then every group's projection, which reads values stored a while before.
+template <int channels, int frames, int blocksAtOnce>
+struct HalvesInTurn
+{
+    static_assert (channels % 8 == 0 && (channels / 8) % blocksAtOnce == 0);
+    static constexpr int blocks = channels / 8;
+    static constexpr int half = channels / 2;
+    static constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
+
+    // sums[b][f] = the terms k = from … to − 1 of row block b of A (column-major, `channels` rows) times
+    // frame f of x (its channels together, frames `channels` apart), from the first upwards.
+    template <int from, int to>
+    __attribute__ ((always_inline)) static void terms (const float* a, const float* x,
+                                                       Floats8 (&sums)[blocksAtOnce][frames])
+    {
+        // Term k of every sum: the first sets it, the others are added to it.
+        const auto term = [&](int k, bool first) __attribute__ ((always_inline))
+        {
+#pragma GCC unroll 4
+            for (int b = 0; b < blocksAtOnce; ++b)
+            {
+                Floats8 w;
+                load (w, a + k * channels + b * 8);
+#pragma GCC unroll 8
+                for (int f = 0; f < frames; ++f)
+                    sums[b][f] = first ? w * x[f * channels + k] : sums[b][f] + w * x[f * channels + k];
+            }
+        };
+        term (from, true);
+        // A loop the compiler cannot unroll (its end hidden from it): unrolled, the frames' values are
+        // broadcast ahead of the products and spilled, and each sum is taken as one chain after another.
+        int end = to;
+        asm("" : "+r"(end));
+#pragma GCC unroll 1
+        for (int k = from + 1; k < end; ++k)
+            term (k, false);
+    }
+
+    // product[b][f] = high + low of row blocks b0 … b0 + blocksAtOnce − 1 (a at the first of them).
+    __attribute__ ((always_inline)) static void product (const float* a, const float* x,
+                                                         Floats8 (&result)[blocksAtOnce][frames])
+    {
+        Floats8 low[blocksAtOnce][frames];
+        terms<0, half> (a, x, low);
+        terms<half, channels> (a, x, result);
+#pragma GCC unroll 4
+        for (int b = 0; b < blocksAtOnce; ++b)
+#pragma GCC unroll 8
+            for (int f = 0; f < frames; ++f)
+                result[b][f] = result[b][f] + low[b][f];
+    }
+
+    // The group's pre-activations from frame j: bias, the taps in order, the mix-in; activated, stored
+    // and added to the head input.
+    __attribute__ ((always_inline)) static void activations (const TracerLayerStep& s, uint64_t j)
+    {
+        float* activated = s.activated + j * channels;
+        float* head = s.headInput + j * channels;
+#pragma GCC unroll 1
+        for (int b0 = 0; b0 < blocks; b0 += blocksAtOnce)
+        {
+            Floats8 z[blocksAtOnce][frames];
+#pragma GCC unroll 4
+            for (int b = 0; b < blocksAtOnce; ++b)
+            {
+                Floats8 bias;
+                load (bias, s.convBias + (b0 + b) * 8);
+#pragma GCC unroll 8
+                for (int f = 0; f < frames; ++f)
+                    z[b][f] = bias;
+            }
+            for (uint64_t tap = 0; tap < s.taps; ++tap)
+            {
+                const uint64_t back = (s.taps - 1 - tap) * s.dilation;
+                Floats8 taken[blocksAtOnce][frames];
+                product (s.tapWeights + tap * square + uint64_t (b0 * 8),
+                         s.current + (j * channels) - (back * channels), taken);
+#pragma GCC unroll 4
+                for (int b = 0; b < blocksAtOnce; ++b)
+#pragma GCC unroll 8
+                    for (int f = 0; f < frames; ++f)
+                        z[b][f] = z[b][f] + taken[b][f];
+            }
+#pragma GCC unroll 4
+            for (int b = 0; b < blocksAtOnce; ++b)
+            {
+                Floats8 mix;
+                load (mix, s.mixWeight + (b0 + b) * 8);
+#pragma GCC unroll 8
+                for (int f = 0; f < frames; ++f)
+                {
+                    Floats8 x = z[b][f] + mix * s.condition[j + uint64_t (f)];
+                    activateVector<Floats8, Ints8> (x);
+                    const int at = f * channels + (b0 + b) * 8;
+                    store (activated + at, x);
+                    Floats8 h;
+                    load (h, head + at);
+                    store (head + at, h + x);
+                }
+            }
+        }
+    }
+
+    // The group's projection onto the residual from frame j: (residual + product) + bias.
+    __attribute__ ((always_inline)) static void projection (const TracerLayerStep& s, uint64_t j)
+    {
+#pragma GCC unroll 1
+        for (int b0 = 0; b0 < blocks; b0 += blocksAtOnce)
+        {
+            Floats8 projected[blocksAtOnce][frames];
+            product (s.projectionWeight + b0 * 8, s.activated + j * channels, projected);
+#pragma GCC unroll 4
+            for (int b = 0; b < blocksAtOnce; ++b)
+            {
+                Floats8 bias;
+                load (bias, s.projectionBias + (b0 + b) * 8);
+#pragma GCC unroll 8
+                for (int f = 0; f < frames; ++f)
+                {
+                    const uint64_t at = (j + uint64_t (f)) * channels + uint64_t ((b0 + b) * 8);
+                    Floats8 residual;
+                    load (residual, s.current + at);
+                    store (s.output + at, (residual + projected[b][f]) + bias);
+                }
+            }
+        }
+    }
+
+    static void layer (const TracerLayerStep& s)
+    {
+        const uint64_t grouped = s.columns - s.columns % frames;
+        for (uint64_t j = 0; j < grouped; j += frames)
+            activations (s, j);
+        if (s.output != nullptr)
+            for (uint64_t j = 0; j < grouped; j += frames)
+                projection (s, j);
+        for (uint64_t j = grouped; j < s.columns; ++j)
+            layerFrames<Floats8, channels, 1> (s, j);
+    }
+};
+#endif
+
 // The shapes that measured fastest: registers of 4 floats take 4 rows of one vector of frames and
-// read their weights as whole vectors; registers of 8, 8 rows of one vector. With registers of 16
-// floats the fused layer above (channels across the lanes) stays faster: a 16 × 16 transpose costs
-// more there than the broadcasts it saves.
+// read their weights as whole vectors. With registers of 8 floats the layers of 8, 16 and 32 channels
+// sum their halves in turn (HalvesInTurn, above: about 1.4 times as fast as 8 rows of one vector of
+// frames here for 16 channels); with registers of 16 floats the fused layer above (channels across the
+// lanes) stays faster: a 16 × 16 transpose costs more there than the broadcasts it saves.
 #if TRACER_LANES == 4
 constexpr uint64_t weightCopies = 4;
 typedef FramesAcrossLanes<Floats4, 16, 4, 1, weightCopies> WideAcross;
 typedef FramesAcrossLanes<Floats4, 8, 4, 1, weightCopies> NarrowAcross;
-#elif TRACER_LANES == 8
-constexpr uint64_t weightCopies = 1;
-typedef FramesAcrossLanes<Floats8, 16, 8, 1, weightCopies> WideAcross;
-typedef FramesAcrossLanes<Floats8, 8, 8, 1, weightCopies> NarrowAcross;
 #else
 constexpr uint64_t weightCopies = 1;
 #endif
@@ -1356,17 +1504,30 @@ void packedOrBlockedLayer (const TracerLayerStep& s)
     blockedLayer<channels> (s);
 }
 
+// With registers of 8 floats, the groups that measured fastest: 8 frames for 8 channels, 4 frames of
+// both row blocks for 16, 4 frames two row blocks at a time for 32 (6 or 12 frames, or 2 frames of
+// all four blocks, measured slower).
 constexpr TracerKernels::LayerKernel narrowLayer =
 #if TRACER_LANES == 16
     pairedNarrowLayer;
+#elif TRACER_LANES == 8
+    HalvesInTurn<8, 8, 1>::layer;
 #else
     layerAcrossLanes<NarrowAcross, Floats8, 8>;
 #endif
 constexpr TracerKernels::LayerKernel wideLayer =
 #if TRACER_LANES == 16
     fusedLayer<WideBlock, 16>;
+#elif TRACER_LANES == 8
+    HalvesInTurn<16, 4, 2>::layer;
 #else
     layerAcrossLanes<WideAcross, WideBlock, 16>;
+#endif
+constexpr TracerKernels::LayerKernel widestLayer =
+#if TRACER_LANES == 8
+    HalvesInTurn<32, 4, 2>::layer;
+#else
+    packedOrBlockedLayer<32>;
 #endif
 #include "zezida_voradi/network/TracerRowKernelsBody.h"
 
@@ -1421,7 +1582,7 @@ const TracerKernels kernels { outerProduct<Floats8, 8>,
                                 nullptr,
                                 packedOrBlockedLayer<30>,
                                 nullptr,
-                                packedOrBlockedLayer<32> },
+                                widestLayer },
                               weightCopies,
                               productOverRows,
                               layerOverRows,

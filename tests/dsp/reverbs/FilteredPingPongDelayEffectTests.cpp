@@ -1,5 +1,6 @@
 #include "dsp/reverbs/FilteredPingPongDelayEffect.h"
 #include "support/AllocationCounter.h"
+#include "support/RestThroughSilence.h"
 
 #include <gtest/gtest.h>
 
@@ -305,3 +306,35 @@ TEST (FilteredPingPongDelayEffect, PiecesGiveWhatSampleBySampleGives)
 }
 
 } // namespace
+
+// In every layout, crossed or parallel, the delay rests once what its lines can still play back has
+// fallen below the inaudible level, and, woken by the signal again, plays within -140 dBFS of
+// continuous play: its modulators moved on while it rested; before the silence not a sample differs.
+TEST (FilteredPingPongDelayEffect, RestsWhenItsRepeatsAreInaudibleAndWakesAsContinuousPlay)
+{
+    for (bool pingPong : { false, true })
+        for (int layout : { 0, 2, 3 })
+        {
+            SCOPED_TRACE (testing::Message() << "ping pong " << pingPong << ", layout " << layout);
+            const auto make = [pingPong]
+            {
+                auto delay = std::make_unique<Norvex::FilteredPingPongDelayEffect<double, Norvex::DelayLine>> (
+                    Norvex::String ("Filtered Ping Pong Delay"));
+                delay->setSampleRate (48000.0f);
+                delay->setBlockSize (128);
+                delay->setParameter (decltype (delay)::element_type::PingPongParameter, pingPong ? 1.0f : 0.0f);
+                delay->setParameter (decltype (delay)::element_type::ModulationDepthParameter, 0.5f);
+                delay->reset();
+                return delay;
+            };
+            auto continuousDelay = make();
+            auto restingDelay = make();
+            const auto continuous = corvane::test::runThroughSilence (*continuousDelay, layout, 128, false, 375, 7500);
+            const auto resting = corvane::test::runThroughSilence (*restingDelay, layout, 128, true, 375, 7500);
+            EXPECT_GT (resting.blocksToRest, 0);
+            EXPECT_LE (corvane::test::largestDifference (continuous, resting), 1.0e-7);
+            const size_t before = size_t (375 * 128 * (layout == 0 ? 1 : 2));
+            EXPECT_TRUE (std::equal (continuous.output.begin(), continuous.output.begin() + long (before),
+                                     resting.output.begin()));
+        }
+}

@@ -275,7 +275,38 @@ const IdleCase cases[] = {
           turnOn (p, { Norvex::AudioRig::chorusStatusIndex, Norvex::AudioRig::flangerStatusIndex,
                        Norvex::AudioRig::phaserStatusIndex, Norvex::AudioRig::tremoloStatusIndex });
       },
-      false },
+      true },
+    { "modulation, mono", 0,
+      [] (Processor& p)
+      {
+          turnOn (p, { Norvex::AudioRig::chorusStatusIndex, Norvex::AudioRig::flangerStatusIndex,
+                       Norvex::AudioRig::phaserStatusIndex, Norvex::AudioRig::tremoloStatusIndex });
+      },
+      true },
+    { "modulation, mono to stereo", 1,
+      [] (Processor& p)
+      {
+          turnOn (p, { Norvex::AudioRig::chorusStatusIndex, Norvex::AudioRig::flangerStatusIndex,
+                       Norvex::AudioRig::phaserStatusIndex, Norvex::AudioRig::tremoloStatusIndex });
+      },
+      true },
+    { "delay", 1, [] (Processor& p) { turnOn (p, { Norvex::AudioRig::delayStatusIndex }); }, true },
+    { "doubler", 1, [] (Processor& p) { turnOn (p, { Norvex::AudioRig::doublerStatusIndex }); }, true },
+    { "noise gate, stereo", 2, [] (Processor& p) { setHost (p, Norvex::AudioRig::noiseGateThresholdIndex, 0.5f); },
+      true },
+    { "delay after the amplifier", 1,
+      [] (Processor& p)
+      {
+          turnOn (p, { Norvex::AudioRig::delayStatusIndex });
+          setHost (p, Norvex::AudioRig::delayPositionIndex, 1.0f);
+      },
+      true },
+    { "delay, mono", 0, [] (Processor& p) { turnOn (p, { Norvex::AudioRig::delayStatusIndex }); }, true },
+    { "delay, stereo", 2, [] (Processor& p) { turnOn (p, { Norvex::AudioRig::delayStatusIndex }); }, true },
+    { "plate reverb", 1, [] (Processor& p) { p.setProgramMetadata (reverbAlgorithmKey, Norvex::Variant ("Plate")); },
+      true },
+    { "hall reverb, stereo", 2,
+      [] (Processor& p) { p.setProgramMetadata (reverbAlgorithmKey, Norvex::Variant ("Hall")); }, true },
 };
 
 constexpr int blocksOf (double seconds, int size = blockSize)

@@ -62,6 +62,8 @@ void Chorus::onSampleRateChanged (float newRate)
 
 void Chorus::onReset()
 {
+    quiet.restart();
+    ranMono = true;
     // The voices start again as built, half a cycle apart: what plays after a reset never depends
     // on what played before it.
     voice1.line.reset();
@@ -72,32 +74,62 @@ void Chorus::onReset()
 
 void Chorus::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-        output[i] = voice1.process (input[i]);
+    ranMono = true;
+    quiet.followRun (
+        { input }, { output }, numSamples, QuietCount::inaudibleLevel,
+        [&]
+        {
+            for (int i = 0; i < numSamples; ++i)
+                output[i] = voice1.process (input[i]);
+        },
+        QuietCount::inaudibleLevel);
     // The resting voice's LFO keeps its half cycle from the running one.
     Modulation::advancePhase (voice2.lfo, (double) numSamples * voice2.lfo.increment);
 }
 
+void Chorus::onSilenceSkipped (int numSamples)
+{
+    voice1.lfo.skip (numSamples);
+    if (ranMono)
+        Modulation::advancePhase (voice2.lfo, (double) numSamples * voice2.lfo.increment);
+    else
+        voice2.lfo.skip (numSamples);
+}
+
 void Chorus::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const double x = input[i];
-        left[i] = voice1.process (x);
-        right[i] = voice2.process (x);
-    }
+    ranMono = false;
+    quiet.followRun (
+        { input }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&]
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double x = input[i];
+                left[i] = voice1.process (x);
+                right[i] = voice2.process (x);
+            }
+        },
+        QuietCount::inaudibleLevel);
 }
 
 void Chorus::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
                                    int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const double l = inLeft[i];
-        const double r = inRight[i];
-        left[i] = voice1.process (l);
-        right[i] = voice2.process (r);
-    }
+    ranMono = false;
+    quiet.followRun (
+        { inLeft, inRight }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&]
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double l = inLeft[i];
+                const double r = inRight[i];
+                left[i] = voice1.process (l);
+                right[i] = voice2.process (r);
+            }
+        },
+        QuietCount::inaudibleLevel);
 }
 
 } // namespace Norvex

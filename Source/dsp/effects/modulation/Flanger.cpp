@@ -48,6 +48,7 @@ void Flanger::onSampleRateChanged (float newRate)
 
 void Flanger::onReset()
 {
+    quiet.restart();
     // The sweep starts again where a new flanger's starts.
     line.reset();
     lfo.reset();
@@ -55,6 +56,7 @@ void Flanger::onReset()
 
 void Flanger::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
+    const bool silentIn = QuietCount::liesWithin (input, numSamples, QuietCount::inaudibleLevel);
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = input[i];
@@ -64,6 +66,7 @@ void Flanger::processActiveDouble0 (const double* input, double* output, int num
             Modulation::tapWithin ((double) line.initialDelay * (m * depth) + 1.0, line.initialDelay + 1.0));
         output[i] = (1.0 - mix) * x + mix * delayed;
     }
+    quiet.follow (silentIn && QuietCount::liesWithin (output, numSamples, QuietCount::inaudibleLevel), numSamples);
 }
 
 } // namespace Norvex

@@ -64,6 +64,7 @@ void Phaser::onSampleRateChanged (float newRate)
 
 void Phaser::onReset()
 {
+    quiet.restart();
     // The stages start again as built, at the top of the sweep, and not on the resistance the last
     // sample before the reset left for the next one: what plays after a reset never depends on
     // what played before it.
@@ -75,8 +76,16 @@ void Phaser::onReset()
     lfo.reset();
 }
 
+void Phaser::sweepStages (double lfoValue)
+{
+    const double resistance = minimumResistance + resistanceSwing * depth * lfoValue;
+    for (auto& stage : stages)
+        stage.setConductance (1.0 / resistance);
+}
+
 void Phaser::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
+    const bool silentIn = QuietCount::liesWithin (input, numSamples, QuietCount::inaudibleLevel);
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = input[i];
@@ -84,11 +93,16 @@ void Phaser::processActiveDouble0 (const double* input, double* output, int numS
         for (auto& stage : stages)
             s = stage.process (s);
         // The new resistance applies from the next sample.
-        const double resistance = minimumResistance + resistanceSwing * depth * lfo.getNextValue();
-        for (auto& stage : stages)
-            stage.setConductance (1.0 / resistance);
+        sweepStages (lfo.getNextValue());
         output[i] = (1.0 - mix) * x + mix * s;
     }
+    quiet.follow (silentIn && QuietCount::liesWithin (output, numSamples, QuietCount::inaudibleLevel), numSamples);
+}
+
+void Phaser::onSilenceSkipped (int numSamples)
+{
+    lfo.skip (numSamples - 1);
+    sweepStages (lfo.getNextValue());
 }
 
 } // namespace Norvex

@@ -2,6 +2,7 @@
 
 #include "common/core/BlockParameters.h"
 #include "framework/dsp/Oscillator.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
 namespace Norvex
@@ -47,10 +48,24 @@ public:
     double mix = 0.5;
     Stage stages[4];
 
+    /** At rest once its input and output have stayed within the inaudible level for a tenth of a
+        second (QuietCount), far longer than its stages remember: while an owner skips it, they keep
+        what is left and the LFO moves on, with the resistance it sets, as processing would. Audio
+        thread. */
+    bool isAtRest() const override { return quiet.isLongEnough (getSampleRate(), restHoldSeconds); }
+    static constexpr double restHoldSeconds = 0.1;
+
 protected:
     void onSampleRateChanged (float newRate) override;
     void onReset() override;
+    void onSilenceSkipped (int numSamples) override;
     void processActiveDouble0 (const double* input, double* output, int numSamples) override;
+
+private:
+    // The stages take the resistance of the LFO's newest value.
+    void sweepStages (double lfoValue);
+
+    QuietCount quiet; // audio thread; a reset restarts it
 };
 
 } // namespace Norvex

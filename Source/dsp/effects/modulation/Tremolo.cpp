@@ -58,6 +58,7 @@ void Tremolo::onSampleRateChanged (float newRate)
 
 void Tremolo::onReset()
 {
+    quiet.restart();
     effect.lfo.reset();
 }
 
@@ -69,8 +70,14 @@ void Tremolo::onTempoChanged (float)
 
 void Tremolo::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-        output[i] = effect.process (input[i]);
+    quiet.followRun (
+        { input }, { output }, numSamples, QuietCount::inaudibleLevel,
+        [&]
+        {
+            for (int i = 0; i < numSamples; ++i)
+                output[i] = effect.process (input[i]);
+        },
+        QuietCount::inaudibleLevel);
 }
 
 } // namespace Norvex

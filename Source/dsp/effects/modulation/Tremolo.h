@@ -2,6 +2,7 @@
 
 #include "common/core/BlockParameters.h"
 #include "framework/dsp/Oscillator.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
 namespace Norvex
@@ -38,14 +39,23 @@ public:
     TremoloEffect effect;
     bool tempoSync = false;
 
+    /** A gain that follows its LFO holds nothing: at rest after input and output within the
+        inaudible level for a hundredth of a second (QuietCount); while an owner skips it, the LFO
+        moves on as processing would. Audio thread. */
+    bool isAtRest() const override { return quiet.isLongEnough (getSampleRate(), restHoldSeconds); }
+    static constexpr double restHoldSeconds = 0.01;
+
 protected:
     void onSampleRateChanged (float newRate) override;
     void onReset() override;
     void onTempoChanged (float newTempo) override;
+    void onSilenceSkipped (int numSamples) override { effect.lfo.skip (numSamples); }
     void processActiveDouble0 (const double* input, double* output, int numSamples) override;
 
 private:
     void applyRate();
+
+    QuietCount quiet; // audio thread; a reset restarts it
 };
 
 } // namespace Norvex

@@ -1,12 +1,17 @@
+#include "dsp/effects/delay/GuitarDoubler.h"
 #include "dsp/effects/modulation/Chorus.h"
 #include "dsp/effects/modulation/Flanger.h"
 #include "dsp/effects/modulation/Phaser.h"
+#include "dsp/effects/modulation/Tremolo.h"
 #include "support/AllocationCounter.h"
+#include "support/RestThroughSilence.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -223,3 +228,58 @@ TEST (ChorusFlangerPhaser, AutomationOnTheAudioThreadAllocatesNothing)
 }
 
 } // namespace
+
+namespace
+{
+// A modulation block of the rack as the rig prepares it, in one of its layouts.
+struct RestCase
+{
+    const char* name;
+    std::function<std::unique_ptr<Norvex::AudioProcessor>()> make;
+    int layout;
+};
+
+template <typename Block>
+std::unique_ptr<Norvex::AudioProcessor> prepared()
+{
+    auto block = std::make_unique<Block>();
+    block->setSampleRate (48000.0f);
+    block->setBlockSize (128);
+    block->reset();
+    return block;
+}
+
+const RestCase restCases[] = {
+    { "chorus, mono", prepared<Norvex::Chorus>, 0 },
+    { "chorus, mono to stereo", prepared<Norvex::Chorus>, 2 },
+    { "chorus, stereo", prepared<Norvex::Chorus>, 3 },
+    { "flanger", prepared<Norvex::Flanger>, 0 },
+    { "phaser", prepared<Norvex::Phaser>, 0 },
+    { "tremolo", prepared<Norvex::Tremolo>, 0 },
+    { "doubler, mono to stereo", prepared<Norvex::GuitarDoubler>, 2 },
+    { "doubler, stereo", prepared<Norvex::GuitarDoubler>, 3 },
+};
+} // namespace
+
+// Each modulation block and the doubler rest within a second and a half of silence after a signal (its lines
+// and filters remember no longer) and, woken by the signal again, plays within -140 dBFS of
+// continuous play: its LFOs moved on while it rested.
+TEST (ModulationRest, EveryBlockRestsSoonAndWakesAsContinuousPlay)
+{
+    for (const auto& c : restCases)
+    {
+        SCOPED_TRACE (c.name);
+        auto continuousBlock = c.make();
+        auto restingBlock = c.make();
+        const auto continuous = corvane::test::runThroughSilence (*continuousBlock, c.layout, 128, false);
+        const auto resting = corvane::test::runThroughSilence (*restingBlock, c.layout, 128, true);
+        EXPECT_EQ (continuous.blocksToRest, -1);
+        EXPECT_GT (resting.blocksToRest, 0);
+        EXPECT_LE (resting.blocksToRest, 563);
+        EXPECT_LE (corvane::test::largestDifference (continuous, resting), 1.0e-7);
+        // Before the silence, not a sample differs.
+        const size_t before = size_t (375 * 128 * (c.layout == 0 ? 1 : 2));
+        EXPECT_TRUE (
+            std::equal (continuous.output.begin(), continuous.output.begin() + long (before), resting.output.begin()));
+    }
+}
