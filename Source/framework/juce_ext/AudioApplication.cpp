@@ -211,6 +211,13 @@ void AudioApplication::finishProgramChange()
 void AudioApplication::finishProgramRead (bool changed)
 {
     Program* const current = getCurrentProgramObject();
+    // The audio thread writes the current program's values: it owns its parameters before the
+    // audio thread sees it, so that no copy of shared ones is ever taken there.
+    if (current != nullptr)
+    {
+        current->ownParameters();
+        current->ownMetadata();
+    }
     if (current != audioProgram)
     {
         audioProgram = current;
