@@ -201,6 +201,7 @@ public:
                       int programIndex) override;
     void reselectMovedProgram (const Norvex::String& oldBankName, const Norvex::String& programName,
                                const std::function<void()>& reselect) override;
+    bool keepsDeletedCurrentProgram() override;
     void restoreState (const void* data, int sizeInBytes) override;
     // An undo step's sound carries what the edit mark measures against, so the mark comes back as it was.
     void restoreSound (const Norvex::Variant& sound) override;

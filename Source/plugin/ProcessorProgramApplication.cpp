@@ -167,6 +167,13 @@ void CorvaneProfilerAudioProcessor::reselectMovedProgram (const String& oldBankN
                              [this, &reselect] { keepingUndoHistory (reselect); });
 }
 
+// Deleting the loaded preset's file keeps an edited sound playing, with its undo history, under the
+// preset's name: the deletion's question said nothing of the edits.
+bool CorvaneProfilerAudioProcessor::keepsDeletedCurrentProgram()
+{
+    return loadedPreset.isEdited();
+}
+
 // A restore changes the session and the program: the audio thread takes both in one block, then
 // starts from silence, as a new instance given the state and prepared would: nothing glides or fades
 // from what played before. The undo and redo of a restore bring their sound back the same way.

@@ -85,6 +85,11 @@ void ProgramManager::reselectMovedProgram (const Norvex::String&, const Norvex::
     reselect();
 }
 
+bool ProgramManager::keepsDeletedCurrentProgram()
+{
+    return false;
+}
+
 void ProgramManager::prepareProgramForSaving (Program&) {}
 
 const Norvex::Variant& ProgramManager::getDefaultObject()
@@ -480,6 +485,15 @@ juce::Result ProgramManager::deleteProgramNow (int bankIndex, int programIndex)
     const juce::File file = getFile (bankIndex, programIndex);
     if (failsForTesting (FileChange::deleteProgramFile, file) || ! file.deleteFile())
         return juce::Result::fail (permissionsText ("Error deleting the " + itemKind, file.getParentDirectory()));
+
+    // Kept, it plays on as a program without a file: leaving it asks first, as for any such program,
+    // and nothing is applied, so the undo history stays.
+    if (isCurrentProgram (bankIndex, programIndex) && ! program.isUnsaved() && keepsDeletedCurrentProgram())
+    {
+        bank.getProgram (programIndex).setUnsaved (true);
+        notifyListenersOfBanksStructureChange (banks.getDefaultBankIndex(), -1, -1, -1, -1);
+        return juce::Result::ok();
+    }
 
     runProgramChange (
         [&]

@@ -84,6 +84,9 @@ public:
     // given; the default just reselects.
     virtual void reselectMovedProgram (const Norvex::String& oldBankName, const Norvex::String& programName,
                                        const std::function<void()>& reselect);
+    // The current program's file has just been deleted: whether the program stays current, without a
+    // file, because dropping it would drop what the user has not agreed to lose. The default lets it go.
+    virtual bool keepsDeletedCurrentProgram();
 
     // Selection by name (ignoring case; nothing for a null or unknown name) and by index.
     virtual void selectBankByName (const Norvex::String& name, bool flag);

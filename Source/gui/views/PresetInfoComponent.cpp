@@ -200,18 +200,22 @@ void PresetInfoComponent::showPackPreset()
 {
     const auto packName = textOf (processor.application().getProgramMetadata (profilePackKey));
     const auto presetName = textOf (processor.application().getProgramMetadata (profileNameKey));
-    // A loaded user preset is named by its folder and name; whatever plays is marked when edited.
+    // A loaded user preset is named by its folder and name; whatever plays is marked when edited, and
+    // a user preset also while no file holds it (one just deleted as it played).
     auto title = packName;
     auto name = presetName;
     if (auto* loaded = processor.getLoadedPreset())
     {
         const auto kind = loaded->getKind();
+        bool withoutFile = false;
         if (kind == LoadedPreset::Kind::user)
         {
             title = loaded->getFolder();
             name = loaded->getName();
+            const auto* current = processor.application().getCurrentProgramObject();
+            withoutFile = current != nullptr && current->isUnsaved();
         }
-        if (loaded->isEdited())
+        if (withoutFile || loaded->isEdited())
             name += LoadedPreset::editedMark;
     }
     const auto names = title + "\n" + name;

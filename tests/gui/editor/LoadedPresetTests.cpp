@@ -552,6 +552,57 @@ TEST_F (LoadedPresetWindow, AfterAMoveTheStripAndTheMarkFollowThePreset)
     folderName = otherFolder;
 }
 
+// Deleting the loaded, edited preset in the preset manager takes its file only: what plays, its edits
+// and the undo history stay, and the strip names it, marked, until the user lets it go, asked first,
+// as for any preset without a file. Alone in its folder and with a neighbour there.
+TEST_F (LoadedPresetWindow, DeletingTheEditedPresetKeepsWhatPlaysAndTheUndoHistory)
+{
+    auto& editor = open();
+    auto& view = editor.libraryTabs.userPresetsManager;
+    RecordedQuestions asked;
+    asked.answer = true;
+    auto* knob = processor.getParameters()[knobIndex];
+    auto& history = processor.getUndoHandler();
+    for (const bool withNeighbour : { false, true })
+    {
+        SCOPED_TRACE (withNeighbour ? "with a neighbour" : "alone in its folder");
+        loadPack (firstPreset);
+        if (withNeighbour)
+            saveAsNew ("Crunch 0");
+        saveAsNew ("Crunch 1");
+        const float saved = knob->getValue();
+        knob->beginChangeGesture();
+        turnKnob();
+        knob->endChangeGesture();
+        const float edited = knob->getValue();
+        ASSERT_EQ (strip (editor), folderName + "|Crunch 1*");
+        ASSERT_TRUE (pumpUntil ([&history] { return history.canUndo(); }));
+        const int steps = history.getNumActions();
+        asked.questions.clear();
+
+        view.deleteProgram (view.makeTarget (folderIndex(), presetIndex ("Crunch 1")));
+
+        EXPECT_EQ (asked.questions, juce::StringArray ("Delete Preset: Are you sure you want to delete 'Crunch 1'?"));
+        EXPECT_FALSE (fs::exists (presetFile ("Crunch 1")));
+        EXPECT_EQ (knob->getValue(), edited);
+        EXPECT_EQ (strip (editor), folderName + "|Crunch 1*");
+        EXPECT_EQ (loaded().getLeavingQuestion(), LoadedPreset::unsavedPresetQuestion);
+        EXPECT_EQ (history.getNumActions(), steps);
+        ASSERT_TRUE (history.canUndo());
+        ASSERT_TRUE (history.undo());
+        EXPECT_EQ (knob->getValue(), saved);
+        EXPECT_EQ (strip (editor), folderName + "|Crunch 1*") << "no file holds it";
+
+        // Deleted again, it goes once the user agrees to lose it.
+        asked.questions.clear();
+        view.deleteProgram (view.makeTarget (folderIndex(), presetIndex ("Crunch 1")));
+        EXPECT_EQ (asked.questions.size(), 2) << asked.questions.joinIntoString ("|");
+        EXPECT_EQ (presetIndex ("Crunch 1"), -1);
+        if (withNeighbour)
+            view.deleteProgram (view.makeTarget (folderIndex(), presetIndex ("Crunch 0")));
+    }
+}
+
 TEST_F (LoadedPresetWindow, TheStripNamesWhatLoadedWhateverLoadedIt)
 {
     RecordedQuestions questions;
