@@ -139,6 +139,15 @@ protected:
         knob->setValueNotifyingHost (knob->getValue() > 0.5f ? 0.2f : 0.8f);
     }
 
+    // The knob turned as the user turns it, in one gesture: one undo step.
+    void turnKnobInAGesture()
+    {
+        auto* knob = processor.getParameters()[knobIndex];
+        knob->beginChangeGesture();
+        turnKnob();
+        knob->endChangeGesture();
+    }
+
     static juce::String strip (Editor& editor)
     {
         editor.presetInfo.updateInfo();
@@ -524,9 +533,7 @@ TEST_F (LoadedPresetWindow, AfterAMoveTheStripAndTheMarkFollowThePreset)
     saveAsNew ("Crunch 1");
     auto* knob = processor.getParameters()[knobIndex];
     const float saved = knob->getValue();
-    knob->beginChangeGesture();
-    turnKnob();
-    knob->endChangeGesture();
+    turnKnobInAGesture();
     const float edited = knob->getValue();
     ASSERT_EQ (strip (editor), folderName + "|Crunch 1*");
     auto& history = processor.getUndoHandler();
@@ -571,9 +578,7 @@ TEST_F (LoadedPresetWindow, DeletingTheEditedPresetKeepsWhatPlaysAndTheUndoHisto
             saveAsNew ("Crunch 0");
         saveAsNew ("Crunch 1");
         const float saved = knob->getValue();
-        knob->beginChangeGesture();
-        turnKnob();
-        knob->endChangeGesture();
+        turnKnobInAGesture();
         const float edited = knob->getValue();
         ASSERT_EQ (strip (editor), folderName + "|Crunch 1*");
         ASSERT_TRUE (pumpUntil ([&history] { return history.canUndo(); }));
