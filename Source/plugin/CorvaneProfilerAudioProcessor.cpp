@@ -225,8 +225,26 @@ const Norvex::Program& CorvaneProfilerAudioProcessor::getTraceProgram (const Nor
 ProcessorVst3Extensions* CorvaneProfilerAudioProcessor::getVST3ClientExtensions()
 {
     if (clientExtensions == nullptr)
-        clientExtensions = std::make_unique<ProcessorVst3Extensions> (*this);
+        clientExtensions =
+            std::make_unique<ProcessorVst3Extensions> (*this, [this] (double sampleRate, int maximumBlockSize)
+                                                       { onProcessingSetUp (sampleRate, maximumBlockSize); });
     return clientExtensions.get();
+}
+
+int32_t CorvaneProfilerAudioProcessor::queryIAudioProcessor (const Steinberg::TUID iid, void** object)
+{
+    return getVST3ClientExtensions()->queryIAudioProcessor (iid, object);
+}
+
+void CorvaneProfilerAudioProcessor::onProcessingSetUp (double sampleRate, int maximumBlockSize)
+{
+    if (prepared || sampleRate <= 0.0 || maximumBlockSize < 1)
+        return;
+    onSetSampleRate (static_cast<float> (sampleRate));
+    onSetBlockSize (maximumBlockSize);
+    // The host's thread that sets up, which need not be JUCE's message thread in the plug-in: JUCE's
+    // component takes a latency change made while it sets up as part of it.
+    setLatencySamples (rig.getLatencySamples());
 }
 
 Norvex::Result CorvaneProfilerAudioProcessor::getTraceSlotRefusal (const Norvex::String& slotKey) const
@@ -386,6 +404,7 @@ void CorvaneProfilerAudioProcessor::onParameterChanged (int index, float value)
 void CorvaneProfilerAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     AudioApplication::prepareToPlay (sampleRate, maximumBlockSize);
+    prepared = true;
     rig.reset();
     // The cabinet responses the reset asked for are prepared here, the audio stopped: the first
     // block plays them whatever the preparation worker is doing.
@@ -438,7 +457,10 @@ void CorvaneProfilerAudioProcessor::onResetAudio()
 }
 
 // Release keeps every buffer, so a block arriving without a new preparation still finds them.
-void CorvaneProfilerAudioProcessor::onReleaseResources() {}
+void CorvaneProfilerAudioProcessor::onReleaseResources()
+{
+    prepared = false;
+}
 
 void CorvaneProfilerAudioProcessor::completeMidiLearn (int kind, unsigned char number)
 {

@@ -43,6 +43,7 @@ class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public juce::AsyncUpdater,
                                       public CorvaneTavrelImpl::ProcessorHooks,
                                       public EditorHost,
+                                      public juce::VST3ClientExtensions,
                                       private ProcessorServices::Host
 {
 public:
@@ -51,8 +52,14 @@ public:
     CorvaneProfilerAudioProcessor();
     ~CorvaneProfilerAudioProcessor() override;
 
-    // What a VST3 host is told beyond JUCE's defaults, made on the first call and kept.
+    // What a VST3 host is told beyond JUCE's defaults, made on the first call and kept. JUCE's VST3
+    // component asks the processor itself for an interface of its own first: the extensions answer.
     ProcessorVst3Extensions* getVST3ClientExtensions();
+    int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** object) override;
+    // A VST3 host has set the processing up (its rate and largest block) before it activates the
+    // instance: the blocks take them, so the latency it reads before activating is that rate's. An
+    // instance prepared and not yet released keeps its preparation (message thread, no block running).
+    void onProcessingSetUp (double sampleRate, int maximumBlockSize);
     // After a prepare (at any rate) or a reset (a seek, a stop) the rig starts from silence. Host's
     // thread, no block running.
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
@@ -235,6 +242,8 @@ public:
     EditorState editorState;
     LoadedPreset loadedPreset { *this, { profilePackKey, profileNameKey, profileReferenceKey } };
     bool editorOpened = false;
+    // Between a prepare and the release that ends it (the host's thread that prepares).
+    bool prepared = false;
     std::atomic<bool> applyingProfile { false };
     std::atomic<bool> applyingProgram { false };
     std::atomic<bool> loadingTrace { false };

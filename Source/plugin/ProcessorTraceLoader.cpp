@@ -128,14 +128,13 @@ std::optional<Norvex::Program> ProcessorTraceLoader::readEmbeddedTrace (const No
     return trace;
 }
 
-// The embedded trace with its values checked; anything unreadable leaves the template as it is.
-Norvex::Program ProcessorTraceLoader::makeSlotProgram (const Norvex::Variant& embedded) const
+// The trace read with its values checked; nothing read leaves the template as it is.
+Norvex::Program ProcessorTraceLoader::makeSlotProgram (const std::optional<Norvex::Program>& read) const
 {
     const Norvex::Program& traceTemplate = services.traceManager.defaultTraceProgram;
-    std::optional<Norvex::Program> read = readEmbeddedTrace (embedded);
     if (! read.has_value())
         return traceTemplate;
-    Norvex::Program& candidate = *read;
+    Norvex::Program candidate = *read;
     // Out-of-range values are held to the range; values that are no number keep the template's.
     for (int k = 0; k < candidate.getNumParameters(); ++k)
     {
@@ -151,7 +150,7 @@ Norvex::Program ProcessorTraceLoader::makeSlotProgram (const Norvex::Variant& em
 // Each trace the item carries: the amplifier's (or, for a single trace, the one it is), and a merged
 // item's stomps. One that cannot be read (damaged, or enciphered for someone else) or whose model the
 // chain refuses refuses the item, before anything changes.
-Norvex::Result ProcessorTraceLoader::check (const Norvex::Program& itemToLoad) const
+Norvex::Result ProcessorTraceLoader::readAndCheck (const Norvex::Program& itemToLoad, ReadTraces& read) const
 {
     const bool merged = isMergedTraceTypeText (Norvex::juce_ext::toJuce (traceTextOf (itemToLoad, traceTypeKey)));
     const String* const mergedKeys[] = { &tracerAmpTraceKey, stompTraceKeys[0], stompTraceKeys[1], stompTraceKeys[2] };
@@ -160,19 +159,34 @@ Norvex::Result ProcessorTraceLoader::check (const Norvex::Program& itemToLoad) c
         const Variant& embedded = metadataOf (itemToLoad, *mergedKeys[k]);
         if (embedded.isNull() || (embedded.isString() && embedded.getString().isEmpty()))
             continue;
-        const std::optional<Norvex::Program> trace = readEmbeddedTrace (embedded);
-        if (const auto played = ProcessorTraceSlots::checkTrace (trace.has_value() ? &*trace : nullptr);
+        read[k] = readEmbeddedTrace (embedded);
+        if (const auto played = ProcessorTraceSlots::checkTrace (read[k].has_value() ? &*read[k] : nullptr);
             played.failed())
             return played;
     }
     return Norvex::Result::ok();
 }
 
+Norvex::Result ProcessorTraceLoader::check (const Norvex::Program& itemToLoad) const
+{
+    ReadTraces read;
+    return readAndCheck (itemToLoad, read);
+}
+
+void ProcessorTraceLoader::setSlotEntry (const String& slotKey, const Norvex::Program& slotProgram)
+{
+    const String text = exportProgramText (slotProgram);
+    traceSlots.takeReadTrace (text, slotProgram);
+    application.setProgramMetadata (slotKey, Variant (text));
+    traceSlots.dropReadTrace();
+}
+
 void ProcessorTraceLoader::load (const Norvex::Program& itemToLoad, int slot, bool recordAsLoaded,
                                  bool ignoreSectionLocks)
 {
     // A refused item changes nothing: the program, the session and the slots keep what plays.
-    if (const auto refusal = check (itemToLoad); refusal.failed())
+    ReadTraces read;
+    if (const auto refusal = readAndCheck (itemToLoad, read); refusal.failed())
     {
         Norvex::writeLogLine (String ("Trace not loaded: ") + refusal.getMessage());
         return;
@@ -201,14 +215,15 @@ void ProcessorTraceLoader::load (const Norvex::Program& itemToLoad, int slot, bo
     const SectionLocks locks = ignoreSectionLocks ? SectionLocks() : readSectionLocks();
 
     if (isMergedTraceTypeText (Norvex::juce_ext::toJuce (traceType)))
-        applyMergedTrace (traceItem, locks);
+        applyMergedTrace (traceItem, read, locks);
     else
-        loadTraceIntoSlot (traceItem, slot, locks);
+        loadTraceIntoSlot (traceItem, read[0], slot, locks);
 
     application.clearUndoHistory();
 }
 
-void ProcessorTraceLoader::applyMergedTrace (const Norvex::Program& traceItem, const SectionLocks& locks)
+void ProcessorTraceLoader::applyMergedTrace (const Norvex::Program& traceItem, const ReadTraces& read,
+                                             const SectionLocks& locks)
 {
     flags.profileAmpKind = 3;
     flags.loadingTrace = true;
@@ -233,12 +248,10 @@ void ProcessorTraceLoader::applyMergedTrace (const Norvex::Program& traceItem, c
     }
     application.setProgramMetadata (traceNameKey, Variant (traceItem.getName()));
 
-    application.setProgramMetadata (
-        tracerAmpTraceKey, Variant (exportProgramText (makeSlotProgram (metadataOf (traceItem, tracerAmpTraceKey)))));
+    setSlotEntry (tracerAmpTraceKey, makeSlotProgram (read[0]));
     if (! locks.stomps)
-        for (const String* key : stompTraceKeys)
-            application.setProgramMetadata (
-                *key, Variant (exportProgramText (makeSlotProgram (metadataOf (traceItem, *key)))));
+        for (size_t k = 0; k < std::size (stompTraceKeys); ++k)
+            setSlotEntry (*stompTraceKeys[k], makeSlotProgram (read[k + 1]));
 
     for (const String* key : { &profilePackKey, &profileNameKey, &profileReferenceKey })
         application.setProgramMetadata (*key, Variant (String()));
@@ -247,9 +260,11 @@ void ProcessorTraceLoader::applyMergedTrace (const Norvex::Program& traceItem, c
     flags.loadingTrace = false;
 }
 
-void ProcessorTraceLoader::loadTraceIntoSlot (const Norvex::Program& traceItem, int slot, const SectionLocks& locks)
+void ProcessorTraceLoader::loadTraceIntoSlot (const Norvex::Program& traceItem,
+                                              const std::optional<Norvex::Program>& read, int slot,
+                                              const SectionLocks& locks)
 {
-    Norvex::Program slotProgram = makeSlotProgram (metadataOf (traceItem, tracerAmpTraceKey));
+    Norvex::Program slotProgram = makeSlotProgram (read);
     slotProgram.setName (traceItem.getName());
     slotProgram.setMetadata (traceQxIdKey, metadataOf (traceItem, traceQxIdKey));
 
@@ -269,7 +284,7 @@ void ProcessorTraceLoader::loadAmpSlot (const Norvex::Program& traceItem, const 
     else
         resetRigForTrace (locks);
 
-    application.setProgramMetadata (tracerAmpTraceKey, Variant (exportProgramText (slotProgram)));
+    setSlotEntry (tracerAmpTraceKey, slotProgram);
     for (int k = 0; k < slotProgram.getNumParameters(); ++k)
         if (const int index = rig.getBinders().ampTraceBinder.getBoundIndex (k, -1); index >= 0)
             setHostParameterChecked (index, slotProgram.getParameter (k).value);
@@ -326,7 +341,7 @@ void ProcessorTraceLoader::resetRigForTrace (const SectionLocks& locks)
 void ProcessorTraceLoader::loadStompSlot (const Norvex::Program& slotProgram, int slot)
 {
     const size_t position = size_t (slot - 1);
-    application.setProgramMetadata (*stompTraceKeys[position], Variant (exportProgramText (slotProgram)));
+    setSlotEntry (*stompTraceKeys[position], slotProgram);
     auto& binder = rig.getBinders().stompTraceBinders[position];
     for (int k = 0; k < slotProgram.getNumParameters(); ++k)
         if (const int index = binder.getBoundIndex (k, -1); index >= 0)

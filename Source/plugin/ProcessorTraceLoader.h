@@ -5,6 +5,7 @@
 #include "framework/core/Result.h"
 #include "framework/program/Program.h"
 
+#include <array>
 #include <optional>
 
 class ProcessorParameterHost;
@@ -66,9 +67,17 @@ private:
     void setHostParameterChecked (int index, float value);
     void switchOnInOneGesture (int index);
     std::optional<Norvex::Program> readEmbeddedTrace (const Norvex::Variant& embedded) const;
-    Norvex::Program makeSlotProgram (const Norvex::Variant& embedded) const;
-    void applyMergedTrace (const Norvex::Program& traceItem, const SectionLocks& locks);
-    void loadTraceIntoSlot (const Norvex::Program& traceItem, int slot, const SectionLocks& locks);
+    // The item's traces as a load reads them, once: the amplifier's (or the single trace), then a
+    // merged item's three stomps; none where the item carries none.
+    using ReadTraces = std::array<std::optional<Norvex::Program>, 4>;
+    Norvex::Result readAndCheck (const Norvex::Program& itemToLoad, ReadTraces& read) const;
+    Norvex::Program makeSlotProgram (const std::optional<Norvex::Program>& read) const;
+    // A slot's entry in the program: the slot program's export text, handed to the slots with the
+    // program itself, so that they play it without reading the text again.
+    void setSlotEntry (const Norvex::String& slotKey, const Norvex::Program& slotProgram);
+    void applyMergedTrace (const Norvex::Program& traceItem, const ReadTraces& read, const SectionLocks& locks);
+    void loadTraceIntoSlot (const Norvex::Program& traceItem, const std::optional<Norvex::Program>& read, int slot,
+                            const SectionLocks& locks);
     void loadAmpSlot (const Norvex::Program& traceItem, const Norvex::Program& slotProgram, const SectionLocks& locks);
     void resetRigForTrace (const SectionLocks& locks);
     void loadStompSlot (const Norvex::Program& slotProgram, int slot);

@@ -99,6 +99,27 @@ Norvex::String ProcessorTraceSlots::mapTonestackModel (const Norvex::String& tra
     return Norvex::traceTonestackToTracerTonestack (traceTonestackModel);
 }
 
+void ProcessorTraceSlots::takeReadTrace (const Norvex::String& text, const Norvex::Program& trace)
+{
+    // As the text reads: the program's object onto the trace template.
+    Norvex::Variant object;
+    trace.toVariant (object);
+    Norvex::Program asRead (services.traceManager.defaultTraceProgram);
+    if (text.isEmpty() || asRead.fromVariant (object, nullptr).failed())
+    {
+        dropReadTrace();
+        return;
+    }
+    readText = text;
+    readTrace = std::move (asRead);
+}
+
+void ProcessorTraceSlots::dropReadTrace()
+{
+    readText = String();
+    readTrace.reset();
+}
+
 void ProcessorTraceSlots::loadAmp (const Norvex::String& text, bool doNotRecord)
 {
     static const Slot slot { ProcessorServices::ampTraceSlot,
@@ -131,12 +152,23 @@ void ProcessorTraceSlots::loadSlot (const Slot& slot, const Norvex::String& text
     // The model, type, tone stack and compensation of one trace reach the audio thread in one block.
     const Norvex::AudioRig::ScopedChangeSet changeSet (rig);
     const Norvex::Program& traceTemplate = services.traceManager.defaultTraceProgram;
-    const Norvex::Variant decoded = ProgramExportText::decode (text, services.exportKey);
     Norvex::Program trace (traceTemplate);
-    const bool read = ! decoded.isNull() && trace.fromVariant (decoded, nullptr).wasOk();
-    // A stored trace the chain refuses (damaged, another user's, a model it cannot play) plays
-    // nothing: the slot and its program show that, the entry stays, and the reason is kept.
-    const Norvex::Result playable = text.isEmpty() ? Norvex::Result::ok() : checkTrace (read ? &trace : nullptr);
+    bool read = false;
+    Norvex::Result playable = Norvex::Result::ok();
+    if (readTrace.has_value() && ! text.isEmpty() && text == readText)
+    {
+        // Read and checked by the trace loader a moment ago.
+        trace = *readTrace;
+        read = true;
+    }
+    else
+    {
+        const Norvex::Variant decoded = ProgramExportText::decode (text, services.exportKey);
+        read = ! decoded.isNull() && trace.fromVariant (decoded, nullptr).wasOk();
+        // A stored trace the chain refuses (damaged, another user's, a model it cannot play) plays
+        // nothing: the slot and its program show that, the entry stays, and the reason is kept.
+        playable = text.isEmpty() ? Norvex::Result::ok() : checkTrace (read ? &trace : nullptr);
+    }
     refusals.at (static_cast<size_t> (slot.slot)) = playable.failed() ? playable.getMessage() : String();
     if (! read || playable.failed())
     {

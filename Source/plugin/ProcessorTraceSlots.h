@@ -4,6 +4,7 @@
 #include "framework/program/Program.h"
 
 #include <array>
+#include <optional>
 
 class ProcessorParameterHost;
 class ProcessorServices;
@@ -36,6 +37,11 @@ public:
     {
     }
 
+    // A trace the trace loader has read and checked, with the export text it stores it as: while it is
+    // held, a load of that very text into a slot plays it as read, without decoding and checking the
+    // text again. The loader holds it around its own store of the entry (message thread).
+    void takeReadTrace (const Norvex::String& text, const Norvex::Program& trace);
+    void dropReadTrace();
     // The text is recorded in the current trace unless `doNotRecord` (or a trace is loading).
     void loadAmp (const Norvex::String& text, bool doNotRecord);
     void loadStomp (const Norvex::String& slotKey, const Norvex::String& text, bool doNotRecord);
@@ -70,4 +76,6 @@ private:
     ProcessorParameterHost& parameterHost;
     ProcessorTraceRecorder& traceRecorder;
     std::array<Norvex::String, 4> refusals; // per slot, empty while it plays what its entry names
+    Norvex::String readText;
+    std::optional<Norvex::Program> readTrace;
 };

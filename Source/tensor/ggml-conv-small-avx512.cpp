@@ -1,5 +1,6 @@
 // 512-bit vectors with fused multiply-adds, compiled for them only inside this file and run only where
 // the processor has them.
+#include "framework/dsp/InstructionSetTarget.h"
 #include "tensor/ggml-conv-small.h"
 
 #if defined(__x86_64__)
@@ -9,24 +10,14 @@
 #define GGML_CONV_FILTER_CHANNELS 4
 #define GGML_CONV_TIME_VECTORS 3
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,fma"))), apply_to = function)
-#pragma clang fp contract(fast)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,fma")
-#pragma GCC optimize("fp-contract=fast")
-#endif
+NORVEX_KERNEL_TARGET_BEGIN ("avx512f,fma")
+NORVEX_KERNEL_FUSED_MULTIPLY_ADDS
 
 namespace ggml_conv_small_avx512
 {
 #include "tensor/ggml-conv-small-body.h"
 }
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+NORVEX_KERNEL_TARGET_END
 
 #endif

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -291,6 +292,22 @@ TEST_F (Vst3HostTest, ReportsItsLatencyAtActivationAndATailOfItsSettings)
     EXPECT_GT (plugin->getTailLengthSeconds(), 1.0);
     EXPECT_LE (plugin->getTailLengthSeconds(), 60.0);
     plugin->releaseResources();
+}
+
+// JUCE's host reads the latency after it sets the processing up at a rate and before it activates the
+// plug-in, and keeps that figure until the plug-in tells it of a change through the message thread,
+// which this test never runs: what it reads is already that rate's. The rig's oversampler delays 7
+// samples at 44.1 kHz, 5 at 96 kHz and none at 192 kHz; one instance goes from rate to rate and back.
+TEST_F (Vst3HostTest, TheLatencyReadBeforeActivationIsThatOfTheRateSetUp)
+{
+    const std::pair<double, int> rates[] = { { 44100.0, 7 }, { 96000.0, 5 }, { 192000.0, 0 }, { 44100.0, 7 } };
+    for (const auto& [rate, latency] : rates)
+    {
+        SCOPED_TRACE (rate);
+        plugin->prepareToPlay (rate, largestBlock);
+        EXPECT_EQ (plugin->getLatencySamples(), latency);
+        plugin->releaseResources();
+    }
 }
 
 TEST_F (Vst3HostTest, HasStereoInputAndOutputBuses)

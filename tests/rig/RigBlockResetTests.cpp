@@ -345,7 +345,7 @@ std::vector<ResetCase> resetCases()
     for (const auto& [name, algorithm] : reverbs)
         for (const float position : { 0.0f, 1.0f })
             cases.push_back ({ std::string ("Reverb") + name + (position > 0.5f ? "After" : "Before"),
-                               [algorithm, position] (PreparedRig& p)
+                               [algorithm = algorithm, position] (PreparedRig& p)
                                {
                                    p.set ("Effects Status", 1.0f);
                                    for (const auto* r : { &p.rig.blocks().reverbPreLeft, &p.rig.blocks().reverbPreRight,

@@ -17,6 +17,14 @@
 #ifndef CORVANE_KEEPS_C_ALLOCATOR
 #define CORVANE_KEEPS_C_ALLOCATOR 0
 #endif
+// Clang links the sanitizer's runtime into the program, with its own operator new and delete: there
+// the runtime's allocator hook notes every allocation, malloc's and operator new's alike.
+#if CORVANE_KEEPS_C_ALLOCATOR && defined(__clang__)
+#define CORVANE_RUNTIME_OWNS_OPERATOR_NEW 1
+#include <sanitizer/allocator_interface.h>
+#else
+#define CORVANE_RUNTIME_OWNS_OPERATOR_NEW 0
+#endif
 
 // The C library's own allocator, under the names glibc exports beside the public ones. The
 // replacements below forward to these, so counting never recurses into itself and every block
@@ -48,6 +56,17 @@ void noteAllocation() noexcept
     }
 }
 
+#if CORVANE_RUNTIME_OWNS_OPERATOR_NEW
+void noteRuntimeAllocation (const volatile void*, std::size_t) noexcept
+{
+    noteAllocation();
+}
+// The runtime takes the two hooks together only.
+void noteRuntimeRelease (const volatile void*) noexcept {}
+[[maybe_unused]] const int allocationHookInstalled =
+    __sanitizer_install_malloc_and_free_hooks (noteRuntimeAllocation, noteRuntimeRelease);
+#endif
+
 [[maybe_unused]] bool isPowerOfTwo (std::size_t n) noexcept
 {
     return n != 0 && (n & (n - 1)) == 0;
@@ -61,7 +80,7 @@ void noteKeptAllocatorAllocation() noexcept
         noteAllocation();
 }
 
-void* allocate (std::size_t size)
+[[maybe_unused]] void* allocate (std::size_t size)
 {
     noteKeptAllocatorAllocation();
     if (void* p = std::malloc (size == 0 ? 1 : size))
@@ -69,7 +88,7 @@ void* allocate (std::size_t size)
     throw std::bad_alloc();
 }
 
-void* allocateNoThrow (std::size_t size) noexcept
+[[maybe_unused]] void* allocateNoThrow (std::size_t size) noexcept
 {
     noteKeptAllocatorAllocation();
     return std::malloc (size == 0 ? 1 : size);
@@ -81,7 +100,7 @@ std::size_t roundedUp (std::size_t size, std::align_val_t alignment) noexcept
     return (size + a - 1) / a * a;
 }
 
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
+[[maybe_unused]] void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
     noteKeptAllocatorAllocation();
     if (void* p = std::aligned_alloc (static_cast<std::size_t> (alignment), roundedUp (size, alignment)))
@@ -89,7 +108,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 
-void* allocateAlignedNoThrow (std::size_t size, std::align_val_t alignment) noexcept
+[[maybe_unused]] void* allocateAlignedNoThrow (std::size_t size, std::align_val_t alignment) noexcept
 {
     noteKeptAllocatorAllocation();
     return std::aligned_alloc (static_cast<std::size_t> (alignment), roundedUp (size, alignment));
@@ -145,6 +164,7 @@ __attribute__ ((weak)) int posix_memalign (void** out, std::size_t alignment, st
 }
 #endif
 
+#if ! CORVANE_RUNTIME_OWNS_OPERATOR_NEW
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocateNoThrow (size); }
@@ -165,4 +185,5 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::fr
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+#endif
 // clang-format on

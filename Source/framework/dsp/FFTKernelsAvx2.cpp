@@ -1,6 +1,7 @@
 // 256-bit kernels with fused multiply-adds, compiled for AVX2 and FMA only inside this file and run
 // only where the processor reports both.
 #include "framework/dsp/FFTKernels.h"
+#include "framework/dsp/InstructionSetTarget.h"
 
 #include <cstddef>
 #include <utility>
@@ -9,26 +10,16 @@
 
 #define NORVEX_KERNEL_VECTOR_BYTES 32
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
-#pragma clang fp contract(fast)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
+NORVEX_KERNEL_TARGET_BEGIN ("avx2,fma")
 // The transforms may fuse multiplies and adds: their tests bound the rounding, not the order
 // of operations.
-#pragma GCC optimize("fp-contract=fast")
-#endif
+NORVEX_KERNEL_FUSED_MULTIPLY_ADDS
 
 namespace Norvex::avx2_kernels
 {
 #include "framework/dsp/FFTKernelBodies.h"
 } // namespace Norvex::avx2_kernels
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+NORVEX_KERNEL_TARGET_END
 
 #endif

@@ -1,4 +1,5 @@
 // The kernels compiled for avx512 inside this file only; chosen at run time where the processor has it.
+#include "framework/dsp/InstructionSetTarget.h"
 #include "zezida_voradi/network/TracerKernels.h"
 
 #include <cstdint>
@@ -6,12 +7,7 @@
 
 #if defined(__x86_64__)
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-#endif
+NORVEX_KERNEL_TARGET_BEGIN ("avx512f")
 
 namespace Norvex::tracer_kernels_avx512
 {
@@ -20,10 +16,6 @@ namespace Norvex::tracer_kernels_avx512
 #undef TRACER_LANES
 }
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+NORVEX_KERNEL_TARGET_END
 
 #endif

@@ -4,12 +4,16 @@
 #include "support/AudioThreadGuard.h"
 #include "support/BoundedWait.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace corvane::test
 {
@@ -31,6 +35,135 @@ long repeat (long count, Operation&& operation)
     return done;
 }
 
+// How many times the counted stress runs multiply their counts: CORVANE_STRESS_SCALE (1 when unset; the
+// thread sanitizer's and the long runs set more).
+inline long stressScale()
+{
+    const char* text = std::getenv ("CORVANE_STRESS_SCALE");
+    const long scale = text != nullptr ? std::atol (text) : 1;
+    return std::max (1L, scale);
+}
+
+// The audio thread's blocks and the other threads' operations in fixed numbers, interleaved whatever the
+// machine's speed: the k-th of a stream's `count` operations starts once the audio thread has played
+// (k + 1) * blocks / (count + 1) blocks, and the audio thread plays a block only once every stream has
+// done the operations due a step before it (all of them before its last block). So each operation runs
+// while the audio thread plays up to a step of blocks, and neither side can finish while the other idles.
+// Every wait has a bound; a wait that runs out fails the run (see failed).
+class InterleavedCounts
+{
+public:
+    explicit InterleavedCounts (long blocksToPlay) : blocks (blocksToPlay) {}
+
+    // A stream of `count` operations, before any thread starts; its index.
+    int addStream (long count)
+    {
+        streams.push_back ({ std::max (1L, count), 0 });
+        return static_cast<int> (streams.size()) - 1;
+    }
+    long totalBlocks() const { return blocks; }
+    long blocksPlayed() const
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        return played;
+    }
+    long operationsDone (int stream) const
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        return streams[static_cast<size_t> (stream)].done;
+    }
+    bool failed() const { return timedOut.load(); }
+
+    // The operating thread: runs operation (k) for each of the stream's operations in turn. False when a
+    // wait ran out.
+    bool runStream (int stream, const std::function<void (long)>& operation)
+    {
+        const long count = streams[static_cast<size_t> (stream)].count;
+        for (long k = 0; k < count; ++k)
+        {
+            if (! waitFor ([&] { return played >= dueBlock (count, k); }))
+                return false;
+            operation (k);
+            {
+                const std::lock_guard<std::mutex> held (lock);
+                ++streams[static_cast<size_t> (stream)].done;
+            }
+            changed.notify_all();
+        }
+        return true;
+    }
+
+    // The audio thread, before each block: false when every block is played or a wait ran out.
+    bool awaitNextBlock()
+    {
+        return waitFor (
+                   [&]
+                   {
+                       if (played >= blocks)
+                           return true;
+                       for (const auto& stream : streams)
+                           if (stream.done < requiredBefore (stream.count, played))
+                               return false;
+                       return true;
+                   })
+               && blocksPlayed() < blocks;
+    }
+    void blockPlayed()
+    {
+        {
+            const std::lock_guard<std::mutex> held (lock);
+            ++played;
+        }
+        changed.notify_all();
+    }
+    // The end: every block played and every operation done (bounded).
+    bool waitForEnd()
+    {
+        return waitFor (
+            [&]
+            {
+                return played >= blocks
+                       && std::all_of (streams.begin(), streams.end(),
+                                       [] (const Stream& s) { return s.done >= s.count; });
+            });
+    }
+
+private:
+    struct Stream
+    {
+        long count;
+        long done;
+    };
+    long dueBlock (long count, long k) const { return (k + 1) * blocks / (count + 1); }
+    // How many of the stream's operations are done before the audio thread plays block `block`: those
+    // due a step or more before it, and all of them before the last block.
+    long requiredBefore (long count, long block) const
+    {
+        if (block >= blocks - 1)
+            return count;
+        long required = 0;
+        while (required < count && dueBlock (count, required + 1) <= block)
+            ++required;
+        return required;
+    }
+    template <typename Condition>
+    bool waitFor (Condition&& condition)
+    {
+        std::unique_lock<std::mutex> held (lock);
+        if (changed.wait_for (held, std::chrono::minutes (2), condition))
+            return true;
+        timedOut = true;
+        return false;
+    }
+
+    const long blocks;
+    std::vector<Stream> streams;
+    long played = 0;
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    std::atomic<bool> timedOut { false };
+};
+
 // The host's audio thread: its wrapper holds the callback lock for each block and keeps a suspended
 // processor silent. In real time a block starts no earlier than the host's clock asks for it;
 // otherwise blocks follow each other as fast as the processor plays them.
@@ -40,6 +173,12 @@ public:
     HostAudioThread (CorvaneProfilerAudioProcessor& p, bool inRealTime, int samplesPerBlock = 128,
                      double sampleRate = 48000.0)
         : processor (p), realTime (inRealTime), blockSize (samplesPerBlock), rate (sampleRate)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+    // Plays exactly the pace's number of blocks, back to back, each when the pace lets it.
+    HostAudioThread (CorvaneProfilerAudioProcessor& p, InterleavedCounts& counts, int samplesPerBlock = 128)
+        : processor (p), realTime (false), blockSize (samplesPerBlock), rate (48000.0), pace (&counts)
     {
         thread = std::thread ([this] { run(); });
     }
@@ -84,6 +223,8 @@ private:
         auto due = std::chrono::steady_clock::now();
         while (running)
         {
+            if (pace != nullptr && ! pace->awaitNextBlock())
+                break;
             if (realTime)
             {
                 due += period;
@@ -108,6 +249,8 @@ private:
                     if (! std::isfinite (buffer.getSample (channel, i)))
                         nonFinite = true;
             ++played;
+            if (pace != nullptr)
+                pace->blockPlayed();
             // Between two blocks a host preparing gets the device.
             std::this_thread::yield();
         }
@@ -130,6 +273,7 @@ private:
     std::atomic<long> allocations { 0 };
     std::atomic<long> blockingCalls { 0 };
     std::atomic<long> played { 0 };
+    InterleavedCounts* const pace = nullptr;
     std::thread thread;
 };
 
@@ -142,6 +286,13 @@ public:
     HostPreparingThread (CorvaneProfilerAudioProcessor& p, HostAudioThread& playing) : processor (p), audio (playing)
     {
         thread = std::thread ([this] { run(); });
+    }
+    // Prepares the stream's number of times, each when the pace lets it.
+    HostPreparingThread (CorvaneProfilerAudioProcessor& p, HostAudioThread& playing, InterleavedCounts& counts,
+                         int stream)
+        : processor (p), audio (playing)
+    {
+        thread = std::thread ([this, &counts, stream] { counts.runStream (stream, [this] (long) { prepareOnce(); }); });
     }
     ~HostPreparingThread() { stop(); }
 
@@ -161,18 +312,22 @@ private:
     {
         while (running)
         {
-            const long round = prepared.load();
-            audio.whileStopped (
-                [&]
-                {
-                    processor.releaseResources();
-                    processor.prepareToPlay (round % 2 == 0 ? 44100.0 : 48000.0, round % 4 < 2 ? 256 : 128);
-                });
-            ++prepared;
+            prepareOnce();
             // The host plays a while before it prepares again.
             if (! audio.waitForBlocks (blocksBetweenPreparations))
                 return;
         }
+    }
+    void prepareOnce()
+    {
+        const long round = prepared.load();
+        audio.whileStopped (
+            [&]
+            {
+                processor.releaseResources();
+                processor.prepareToPlay (round % 2 == 0 ? 44100.0 : 48000.0, round % 4 < 2 ? 256 : 128);
+            });
+        ++prepared;
     }
 
     static constexpr long blocksBetweenPreparations = 16;

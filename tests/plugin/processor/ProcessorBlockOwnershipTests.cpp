@@ -20,16 +20,24 @@
 // Each block's state has one owner at a time while the host plays freely: a host preparing and
 // releasing on a thread of its own, impulse responses and presets with an external response loaded on
 // the message thread, traces loaded on the message thread and the tracing session's worker, and the
-// tuner the editor's views switch. Each scenario runs a fixed number of operations (a second or two);
-// CORVANE_STRESS_SECONDS runs it for at least that long instead (the thread sanitizer's runs).
+// tuner the editor's views switch. Each scenario runs by count, not by time: the audio thread plays a
+// fixed number of blocks while the other threads do their fixed numbers of operations, interleaved
+// (InterleavedCounts), and prints both; CORVANE_STRESS_SCALE multiplies every count (the thread
+// sanitizer's and the long runs).
 namespace
 {
 using Processor = CorvaneProfilerAudioProcessor;
 using corvane::test::HostAudioThread;
 using corvane::test::HostPreparingThread;
-using corvane::test::repeat;
-using corvane::test::stressSeconds;
+using corvane::test::InterleavedCounts;
+using corvane::test::stressScale;
 using Norvex::Variant;
+
+// The blocks the audio thread plays in each scenario (short ones, so that many fit in a test's time),
+// and the host's preparations among them.
+constexpr long playedBlocks = 50000;
+constexpr int playedBlockSize = 32;
+constexpr long hostPreparations = 20;
 
 class ProcessorBlockOwnership : public ::testing::Test
 {
@@ -95,25 +103,33 @@ protected:
 
     void runMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); }
 
-    // The tracing session's worker: the preview player's model, tone stack and compensation, and a
-    // tracing parameter, changed again and again until `working` falls.
-    std::thread startTracingWorker (const std::string& model, std::atomic<bool>& working, std::atomic<long>& changes)
+    // One change of the tracing session's worker: the preview player's model, tone stack and
+    // compensation, and a tracing parameter.
+    void changeTracing (const std::string& model, long i)
     {
-        return std::thread (
-            [this, model, &working, &changes]
-            {
-                auto& slots = processor.getTraceSlots();
-                const char* tonestacks[] = { "TonestackModelIbanezTS9", "TonestackModelGenericAmp" };
-                for (long i = 0; working.load(); ++i)
-                {
-                    slots.onTracingMetadataChanged ("TraceData", Variant (Norvex::String (i % 2 == 0 ? model : "")));
-                    slots.onTracingMetadataChanged ("TonestackModel", Variant (tonestacks[i % 2]));
-                    slots.onTracingMetadataChanged ("CompensationSpectrum", Variant (""));
-                    slots.onTracingParameterChanged (0, i % 3 == 0 ? 0.0f : 1.0f);
-                    ++changes;
-                    std::this_thread::yield();
-                }
-            });
+        auto& slots = processor.getTraceSlots();
+        const char* tonestacks[] = { "TonestackModelIbanezTS9", "TonestackModelGenericAmp" };
+        slots.onTracingMetadataChanged ("TraceData", Variant (Norvex::String (i % 2 == 0 ? model : "")));
+        slots.onTracingMetadataChanged ("TonestackModel", Variant (tonestacks[i % 2]));
+        slots.onTracingMetadataChanged ("CompensationSpectrum", Variant (""));
+        slots.onTracingParameterChanged (0, i % 3 == 0 ? 0.0f : 1.0f);
+    }
+
+    // The end of a counted run: every block played and every operation done, the counts printed.
+    void expectCountedRun (InterleavedCounts& pace, HostAudioThread& audio, HostPreparingThread& host,
+                           const std::string& operations)
+    {
+        EXPECT_TRUE (pace.waitForEnd());
+        audio.stop();
+        host.stop();
+        std::cout << audio.blocksPlayed() << " blocks played while " << operations << " and " << host.preparations()
+                  << " preparations\n";
+        EXPECT_FALSE (pace.failed());
+        EXPECT_EQ (audio.blocksPlayed(), pace.totalBlocks());
+        EXPECT_EQ (host.preparations(), hostPreparations * stressScale());
+        EXPECT_TRUE (audio.playedOnlyFiniteSamples());
+        EXPECT_EQ (audio.allocationsInBlocks(), 0);
+        EXPECT_EQ (audio.blockingCallsInBlocks(), 0);
     }
 };
 
@@ -130,35 +146,27 @@ TEST_F (ProcessorBlockOwnership, PreparationsWhileImpulseResponsesAndRestoresLoa
     setMetadata (tracerAmpExternalCabIR1Key, responses[1]);
     const juce::MemoryBlock withResponse = savedState();
 
-    HostAudioThread audio (processor, false);
-    ASSERT_TRUE (audio.waitForBlocks (2));
-    HostPreparingThread host (processor, audio);
-    const long operations =
-        repeat (300,
-                [&] (long i)
-                {
-                    setMetadata (tracerAmpExternalCabIR1Key, responses[i % 2]);
-                    if (i % 5 == 4)
-                        restore (withResponse);
-                    if (i % 25 == 24)
+    InterleavedCounts pace (playedBlocks * stressScale());
+    const int changes = pace.addStream (300 * stressScale());
+    const int preparations = pace.addStream (hostPreparations * stressScale());
+    HostAudioThread audio (processor, pace, playedBlockSize);
+    HostPreparingThread host (processor, audio, pace, preparations);
+    pace.runStream (changes,
+                    [&] (long i)
                     {
-                        processor.setCurrentProgram ((processor.getCurrentProgram() + 1)
-                                                     % std::max (1, processor.getNumPrograms()));
-                        processor.applyCurrentProgram();
-                        setMetadata (tracerAmpCabIRMode1Key, tracerAmpCabIRModeExternal.toStdString());
-                    }
-                    runMessages();
-                });
-    host.stop();
-    ASSERT_TRUE (audio.waitForBlocks (4));
-    audio.stop();
-    if (stressSeconds() > 0.0)
-        std::cout << operations << " response changes, " << host.preparations() << " preparations, "
-                  << audio.blocksPlayed() << " blocks\n";
-    EXPECT_GT (host.preparations(), 0);
-    EXPECT_TRUE (audio.playedOnlyFiniteSamples());
-    EXPECT_EQ (audio.allocationsInBlocks(), 0);
-    EXPECT_EQ (audio.blockingCallsInBlocks(), 0);
+                        setMetadata (tracerAmpExternalCabIR1Key, responses[i % 2]);
+                        if (i % 5 == 4)
+                            restore (withResponse);
+                        if (i % 25 == 24)
+                        {
+                            processor.setCurrentProgram ((processor.getCurrentProgram() + 1)
+                                                         % std::max (1, processor.getNumPrograms()));
+                            processor.applyCurrentProgram();
+                            setMetadata (tracerAmpCabIRMode1Key, tracerAmpCabIRModeExternal.toStdString());
+                        }
+                        runMessages();
+                    });
+    expectCountedRun (pace, audio, host, std::to_string (pace.operationsDone (changes)) + " response changes");
     setMetadata (tracerAmpExternalCabIR1Key, responses[0]);
     EXPECT_EQ (processor.getProgramMetadata (tracerAmpExternalCabIR1Key).getString().toStdString(),
                responses[0].toStdString());
@@ -177,38 +185,36 @@ TEST_F (ProcessorBlockOwnership, TraceLoadsOnTheMessageThreadAndAWorker)
     constexpr int previewStatus = Norvex::NeuralTracePlayer::StatusParameter;
     // The block function plays the preview player, as with the tracer's "Preview Trace" on.
     processor.getRigMonitor().setTracePreviewOn (true);
-    HostAudioThread audio (processor, false);
-    ASSERT_TRUE (audio.waitForBlocks (2));
-    HostPreparingThread host (processor, audio);
-
-    std::atomic<bool> working { true };
-    std::atomic<long> workerChanges { 0 };
-    std::thread worker = startTracingWorker (model, working, workerChanges);
-    const long operations = repeat (40,
-                                    [&] (long i)
-                                    {
-                                        slots.loadAmp (traces[i % 2], true);
-                                        slots.loadStomp (tracerStomp1TraceKey, traces[(i + 1) % 2], true);
-                                        rig.setBlockParameter (preview, previewStatus, i % 2 == 0 ? 1.0f : 0.0f);
-                                        runMessages();
-                                    });
-    working = false;
+    InterleavedCounts pace (playedBlocks * stressScale());
+    const int loads = pace.addStream (40 * stressScale());
+    const int sessionChanges = pace.addStream (400 * stressScale());
+    const int preparations = pace.addStream (hostPreparations * stressScale());
+    HostAudioThread audio (processor, pace, playedBlockSize);
+    HostPreparingThread host (processor, audio, pace, preparations);
+    std::thread worker ([&] { pace.runStream (sessionChanges, [&] (long i) { changeTracing (model, i); }); });
+    pace.runStream (loads,
+                    [&] (long i)
+                    {
+                        slots.loadAmp (traces[i % 2], true);
+                        slots.loadStomp (tracerStomp1TraceKey, traces[(i + 1) % 2], true);
+                        rig.setBlockParameter (preview, previewStatus, i % 2 == 0 ? 1.0f : 0.0f);
+                        runMessages();
+                    });
     worker.join();
-    host.stop();
+    expectCountedRun (pace, audio, host,
+                      std::to_string (pace.operationsDone (loads)) + " slot loads, "
+                          + std::to_string (pace.operationsDone (sessionChanges)) + " session changes");
+
     // A model loaded on the worker while the audio thread applies "Status": the player ends playing.
+    HostAudioThread playing (processor, false);
     std::thread lastModel ([&] { slots.onTracingMetadataChanged ("TraceData", Variant (Norvex::String (model))); });
     rig.setBlockParameter (preview, previewStatus, 1.0f);
     lastModel.join();
-    ASSERT_TRUE (audio.waitForBlocks (4));
-    audio.stop();
+    ASSERT_TRUE (playing.waitForBlocks (4));
+    playing.stop();
     EXPECT_TRUE (preview.getModelSlot().hasModel());
     EXPECT_NE (preview.getActiveProcessingState(), Norvex::AudioProcessor::Bypassed);
-    if (stressSeconds() > 0.0)
-        std::cout << operations << " slot loads, " << workerChanges.load() << " session changes, "
-                  << host.preparations() << " preparations, " << audio.blocksPlayed() << " blocks\n";
-    EXPECT_TRUE (audio.playedOnlyFiniteSamples());
-    EXPECT_EQ (audio.allocationsInBlocks(), 0);
-    EXPECT_EQ (audio.blockingCallsInBlocks(), 0);
+    EXPECT_EQ (playing.allocationsInBlocks(), 0);
 }
 
 // The editor's views switch the tuner through the monitor while the audio plays and the host
@@ -216,29 +222,31 @@ TEST_F (ProcessorBlockOwnership, TraceLoadsOnTheMessageThreadAndAWorker)
 TEST_F (ProcessorBlockOwnership, TheTunerSwitchedByTheViewsEndsOnTheLastSettings)
 {
     RigMonitor& monitor = processor.getRigMonitor();
-    HostAudioThread audio (processor, false);
-    ASSERT_TRUE (audio.waitForBlocks (2));
-    HostPreparingThread host (processor, audio);
+    InterleavedCounts pace (playedBlocks * stressScale());
+    const int switches = pace.addStream (2000 * stressScale());
+    const int preparations = pace.addStream (hostPreparations * stressScale());
+    HostAudioThread audio (processor, pace, playedBlockSize);
+    HostPreparingThread host (processor, audio, pace, preparations);
     Norvex::TuningInfo info;
-    repeat (2000,
-            [&] (long i)
-            {
-                monitor.handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, i % 3 == 0 ? 0.0f : 1.0f);
-                monitor.handOverTunerParameter (Norvex::GuitarTuner::MuteParameter, i % 2 == 0 ? 0.0f : 1.0f);
-                monitor.getTuner().getTuningInfo (info);
-                monitor.advanceTuningPosition();
-                (void) monitor.getTuner().getAppliedSetting (Norvex::GuitarTuner::StatusParameter);
-            });
-    host.stop();
+    pace.runStream (switches,
+                    [&] (long i)
+                    {
+                        monitor.handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, i % 3 == 0 ? 0.0f : 1.0f);
+                        monitor.handOverTunerParameter (Norvex::GuitarTuner::MuteParameter, i % 2 == 0 ? 0.0f : 1.0f);
+                        monitor.getTuner().getTuningInfo (info);
+                        monitor.advanceTuningPosition();
+                        (void) monitor.getTuner().getAppliedSetting (Norvex::GuitarTuner::StatusParameter);
+                    });
+    expectCountedRun (pace, audio, host, std::to_string (pace.operationsDone (switches)) + " tuner switches");
+
+    HostAudioThread playing (processor, false);
     monitor.handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
     monitor.handOverTunerParameter (Norvex::GuitarTuner::MuteParameter, 0.0f);
-    ASSERT_TRUE (audio.waitForBlocks (4));
-    audio.stop();
+    ASSERT_TRUE (playing.waitForBlocks (4));
+    playing.stop();
     EXPECT_EQ (monitor.getTuner().getAppliedSetting (Norvex::GuitarTuner::StatusParameter), 1.0f);
     EXPECT_EQ (monitor.getTuner().getAppliedSetting (Norvex::GuitarTuner::MuteParameter), 0.0f);
-    EXPECT_TRUE (audio.playedOnlyFiniteSamples());
-    EXPECT_EQ (audio.allocationsInBlocks(), 0);
-    EXPECT_EQ (audio.blockingCallsInBlocks(), 0);
+    EXPECT_EQ (playing.allocationsInBlocks(), 0);
 }
 
 // Everything at once: the host prepares, the message thread changes the external response, restores
@@ -256,35 +264,27 @@ TEST_F (ProcessorBlockOwnership, EverythingAtOnce)
     const Norvex::String traces[] = { traceText ("Crunch", model), Norvex::String() };
     RigMonitor& monitor = processor.getRigMonitor();
 
-    HostAudioThread audio (processor, false);
-    ASSERT_TRUE (audio.waitForBlocks (2));
-    HostPreparingThread host (processor, audio);
-    std::atomic<bool> working { true };
-    std::atomic<long> workerChanges { 0 };
-    std::thread worker = startTracingWorker (model, working, workerChanges);
-    const long operations =
-        repeat (30,
-                [&] (long i)
-                {
-                    setMetadata (tracerAmpExternalCabIR1Key, responses[i % 2]);
-                    if (i % 5 == 4)
-                        restore (withResponse);
-                    processor.getTraceSlots().loadAmp (traces[i % 2], true);
-                    monitor.setTracePreviewOn (i % 4 < 2);
-                    monitor.handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, i % 3 == 0 ? 0.0f : 1.0f);
-                    runMessages();
-                });
-    working = false;
+    InterleavedCounts pace (playedBlocks * stressScale());
+    const int rounds = pace.addStream (30 * stressScale());
+    const int sessionChanges = pace.addStream (400 * stressScale());
+    const int preparations = pace.addStream (hostPreparations * stressScale());
+    HostAudioThread audio (processor, pace, playedBlockSize);
+    HostPreparingThread host (processor, audio, pace, preparations);
+    std::thread worker ([&] { pace.runStream (sessionChanges, [&] (long i) { changeTracing (model, i); }); });
+    pace.runStream (rounds,
+                    [&] (long i)
+                    {
+                        setMetadata (tracerAmpExternalCabIR1Key, responses[i % 2]);
+                        if (i % 5 == 4)
+                            restore (withResponse);
+                        processor.getTraceSlots().loadAmp (traces[i % 2], true);
+                        monitor.setTracePreviewOn (i % 4 < 2);
+                        monitor.handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, i % 3 == 0 ? 0.0f : 1.0f);
+                        runMessages();
+                    });
     worker.join();
-    host.stop();
-    ASSERT_TRUE (audio.waitForBlocks (4));
-    audio.stop();
-    if (stressSeconds() > 0.0)
-        std::cout << operations << " rounds, " << workerChanges.load() << " session changes, " << host.preparations()
-                  << " preparations, " << audio.blocksPlayed() << " blocks\n";
-    EXPECT_GT (host.preparations(), 0);
-    EXPECT_TRUE (audio.playedOnlyFiniteSamples());
-    EXPECT_EQ (audio.allocationsInBlocks(), 0);
-    EXPECT_EQ (audio.blockingCallsInBlocks(), 0);
+    expectCountedRun (pace, audio, host,
+                      std::to_string (pace.operationsDone (rounds)) + " rounds, "
+                          + std::to_string (pace.operationsDone (sessionChanges)) + " session changes");
 }
 } // namespace

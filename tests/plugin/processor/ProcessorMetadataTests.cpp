@@ -60,7 +60,7 @@ const struct
     { "TraceName", "" },
 };
 
-class ProcessorMetadata : public ::testing::Test
+class ProcessorDeclaredMetadata : public ::testing::Test
 {
 protected:
     CorvaneProfilerAudioProcessor processor;
@@ -69,7 +69,7 @@ protected:
 };
 } // namespace
 
-TEST_F (ProcessorMetadata, DefaultProgramKeepsTheDeclaredDefaults)
+TEST_F (ProcessorDeclaredMetadata, DefaultProgramKeepsTheDeclaredDefaults)
 {
     EXPECT_EQ (defaultProgram.getName().toStdString(), "Default");
     EXPECT_EQ (defaultProgram.getNumParameters(), 201);
@@ -92,7 +92,7 @@ TEST_F (ProcessorMetadata, DefaultProgramKeepsTheDeclaredDefaults)
     EXPECT_FALSE (defaultProgram.hasMetadata ("ProfileReference"));
 }
 
-TEST_F (ProcessorMetadata, TemplateStartsOnTheBuiltInProgramAsAPresetOfItsPack)
+TEST_F (ProcessorDeclaredMetadata, TemplateStartsOnTheBuiltInProgramAsAPresetOfItsPack)
 {
     // Named "Default" again once built: the built-in program's values and entries stay.
     EXPECT_EQ (templateProgram.getName().toStdString(), "Default");
@@ -138,7 +138,7 @@ TEST_F (ProcessorMetadata, TemplateStartsOnTheBuiltInProgramAsAPresetOfItsPack)
     EXPECT_EQ (templateProgram.getNumParameters(), 201);
 }
 
-TEST_F (ProcessorMetadata, HostStartsOnTheBuiltInValues)
+TEST_F (ProcessorDeclaredMetadata, HostStartsOnTheBuiltInValues)
 {
     const int index = templateProgram.getParameterIndex ("Preamp Gain");
     EXPECT_FLOAT_EQ (processor.getParameters()[index]->getValue(), 0.602514f);

@@ -5,9 +5,9 @@
 // message thread. Each scenario alone and all together: the audio thread neither allocates nor blocks
 // inside its blocks, and the processor comes apart cleanly afterwards.
 //
-// In the test run each scenario is bounded by a count of operations. CORVANE_STRESS_SECONDS runs each
-// for that long instead, with the operations paced as a user and a host make them (the thread
-// sanitizer's and the long Release runs), and prints what happened.
+// Each scenario runs by count, not by time: the audio thread plays a fixed number of blocks while the
+// message thread does its fixed number of steps, interleaved (InterleavedCounts), and prints both;
+// CORVANE_STRESS_SCALE multiplies both (the thread sanitizer's and the long Release runs).
 #include "HostThreads.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/AudioThreadGuard.h"
@@ -25,16 +25,19 @@
 #include <vector>
 
 using corvane::test::AudioThreadGuard;
-using corvane::test::stressSeconds;
+using corvane::test::InterleavedCounts;
+using corvane::test::stressScale;
 
 namespace
 {
 using Rig = Norvex::AudioRig;
-using StressClock = std::chrono::steady_clock;
-
 constexpr double stressRate = 48000.0;
 constexpr int stressBlockSize = 64;
-constexpr int stressOperations = 24;
+// The blocks the audio thread plays, and the message thread's steps among them: every step passes on
+// what the audio thread posted; every tenth also makes the scenario's operations.
+constexpr long stressBlocks = 50000;
+constexpr long stressSteps = 240;
+constexpr long stepsPerOperation = 10;
 const char* const stressPack = "Corvane Core Vol 01";
 const char* const stressPackPreset = "00 Welcome to Corvane";
 // The bound controllers: switches of effects and stomps, a level, and a program change that toggles
@@ -63,13 +66,14 @@ std::string scenarioName (const ::testing::TestParamInfo<StressScenario>& info)
     return info.param.name;
 }
 
-// The host's audio thread, running free: host automation first (outside the callback lock), then the
-// block with its MIDI under the lock; the guard watches each block and the processor's parameter
-// callback.
+// The host's audio thread, running free (blocks back to back, as the pace lets them): host automation
+// first (outside the callback lock), then the block with its MIDI under the lock; the guard watches each
+// block and the processor's parameter callback.
 class FreeRunningHost
 {
 public:
-    FreeRunningHost (CorvaneProfilerAudioProcessor& p, const StressScenario& s) : processor (p), scenario (s)
+    FreeRunningHost (CorvaneProfilerAudioProcessor& p, const StressScenario& s, InterleavedCounts& counts)
+        : processor (p), scenario (s), pace (counts)
     {
         thread = std::thread ([this] { run(); });
     }
@@ -81,12 +85,6 @@ public:
         if (thread.joinable())
             thread.join();
     }
-    bool waitForBlocks (long count)
-    {
-        const long target = blocks.load() + count;
-        return corvane::test::waitUntil ([&] { return blocks.load() >= target; });
-    }
-
     std::atomic<long> blocks { 0 };
     std::atomic<long> midiMessages { 0 };
     std::atomic<long> allocations { 0 };
@@ -104,7 +102,7 @@ private:
         juce::MidiBuffer midi;
         midi.ensureSize (256);
         auto& parameters = processor.getParameters();
-        for (long n = 0; running; ++n)
+        for (long n = 0; running && pace.awaitNextBlock(); ++n)
         {
             if (scenario.automation)
             {
@@ -145,6 +143,7 @@ private:
                     note (AudioThreadGuard::countOnThisThread ([&] { processor.processBlock (buffer, midi); }));
             }
             blocks.fetch_add (1);
+            pace.blockPlayed();
         }
     }
 
@@ -159,6 +158,7 @@ private:
 
     CorvaneProfilerAudioProcessor& processor;
     const StressScenario scenario;
+    InterleavedCounts& pace;
     std::atomic<bool> running { true };
     std::thread thread;
 };
@@ -192,84 +192,72 @@ void setUpStressProcessor (CorvaneProfilerAudioProcessor& processor)
 TEST_P (ProcessorRealTimeStress, TheAudioThreadKeepsTheRealTimeRule)
 {
     const StressScenario& scenario = GetParam();
-    const double seconds = stressSeconds();
-    const bool timed = seconds > 0.0;
     auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
     setUpStressProcessor (*processor);
     const int bankIndex = processor->getCurrentBankIndex();
     const int presets = processor->getCurrentBank() != nullptr ? processor->getCurrentBank()->getNumPrograms() : 0;
 
-    FreeRunningHost host (*processor, scenario);
-    ASSERT_TRUE (host.waitForBlocks (2));
-    const auto start = StressClock::now();
-    const auto end = start + std::chrono::duration<double> (seconds);
-    const auto due = [&] (long operation, int everyMs) { return ! timed || operation % everyMs == 0; };
-    long operations = 0, learns = 0, packLoads = 0, userLoads = 0, restores = 0;
+    InterleavedCounts pace (stressBlocks * stressScale());
+    const int steps = pace.addStream (stressSteps * stressScale());
+    FreeRunningHost host (*processor, scenario, pace);
+    long learns = 0, packLoads = 0, userLoads = 0, restores = 0;
     juce::MemoryBlock state;
-    // Timed: one step a millisecond, each operation on its own pace (a learn every 300 ms, a pack
-    // preset every 200, a user preset every 250, a restore every 100). Counted: every operation on
-    // every step.
-    for (long step = 0; timed ? StressClock::now() < end : operations < stressOperations; ++step)
-    {
-        if (scenario.midi && due (step, 300))
-        {
-            MidiLearnRequest request;
-            request.target = (step / 300) % 2 == 0 ? Rig::reverbStatusIndex : boundLevel;
-            processor->midiLearnRequested (request);
-            ++learns;
-        }
-        if (scenario.packLoads && due (step, 200))
-        {
-            EXPECT_TRUE (processor->loadPackPreset (stressPack, stressPackPreset, false, true).wasOk());
-            ++packLoads;
-        }
-        if (scenario.userLoads && presets > 1 && due (step, 250))
-        {
-            processor->loadUserPreset (bankIndex, static_cast<int> (userLoads % presets));
-            ++userLoads;
-        }
-        if (scenario.restores && due (step, 100))
-        {
-            state.reset();
-            processor->getStateInformation (state);
-            processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-            ++restores;
-        }
-        ++operations;
-        if (timed)
-        {
-            const auto stepEnd = start + std::chrono::milliseconds (step + 1);
-            while (StressClock::now() < stepEnd)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        }
-        else
-        {
-            ASSERT_TRUE (host.waitForBlocks (4));
-            processor->dispatchPostedActions();
-        }
-    }
-    ASSERT_TRUE (host.waitForBlocks (4));
+    pace.runStream (steps,
+                    [&] (long step)
+                    {
+                        const long operation = step / stepsPerOperation;
+                        if (step % stepsPerOperation == 0)
+                        {
+                            if (scenario.midi)
+                            {
+                                MidiLearnRequest request;
+                                request.target = operation % 2 == 0 ? Rig::reverbStatusIndex : boundLevel;
+                                processor->midiLearnRequested (request);
+                                ++learns;
+                            }
+                            if (scenario.packLoads)
+                            {
+                                EXPECT_TRUE (
+                                    processor->loadPackPreset (stressPack, stressPackPreset, false, true).wasOk());
+                                ++packLoads;
+                            }
+                            if (scenario.userLoads && presets > 1)
+                            {
+                                processor->loadUserPreset (bankIndex, static_cast<int> (userLoads % presets));
+                                ++userLoads;
+                            }
+                            if (scenario.restores)
+                            {
+                                state.reset();
+                                processor->getStateInformation (state);
+                                processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+                                ++restores;
+                            }
+                        }
+                        processor->dispatchPostedActions();
+                    });
+    EXPECT_TRUE (pace.waitForEnd());
     host.stop();
-    const double elapsed = std::chrono::duration<double> (StressClock::now() - start).count();
     processor->dispatchPostedActions();
 
+    const long blocks = host.blocks.load();
     const long midiMessages = host.midiMessages.load();
-    const double per30s = 30.0 / std::max (elapsed, 1e-9);
-    if (timed)
-        std::cout << scenario.name << ": " << elapsed << " s, " << host.blocks.load() << " blocks, " << midiMessages
-                  << " MIDI messages, " << learns << " learns, " << packLoads << " pack presets, " << userLoads
-                  << " user presets, " << restores << " restores; on the audio thread "
-                  << static_cast<double> (host.allocations.load()) * per30s << " allocations and "
-                  << static_cast<double> (host.blockingCalls.load()) * per30s << " blocking calls per 30 s"
-                  << (host.firstBlockingCall.load() != nullptr
-                          ? std::string (", first ") + host.firstBlockingCall.load()
-                          : std::string())
-                  << "\n";
+    std::cout << scenario.name << ": " << blocks << " blocks played while the message thread made "
+              << pace.operationsDone (steps) << " steps: " << midiMessages << " MIDI messages, " << learns
+              << " learns, " << packLoads << " pack presets, " << userLoads << " user presets, " << restores
+              << " restores; on the audio thread " << host.allocations.load() << " allocations and "
+              << host.blockingCalls.load() << " blocking calls"
+              << (host.firstBlockingCall.load() != nullptr ? std::string (", first ") + host.firstBlockingCall.load()
+                                                           : std::string())
+              << "\n";
 
-    EXPECT_GT (host.blocks.load(), 4);
+    EXPECT_FALSE (pace.failed());
+    EXPECT_EQ (blocks, pace.totalBlocks());
+    EXPECT_EQ (pace.operationsDone (steps), stressSteps * stressScale());
+    // Two controllers every block and a program change every other block.
     if (scenario.midi)
     {
-        EXPECT_GE (static_cast<double> (midiMessages) / elapsed, 100.0);
+        EXPECT_EQ (midiMessages, 2 * blocks + (blocks + 1) / 2);
     }
     EXPECT_EQ (host.allocations.load(), 0);
     if (AudioThreadGuard::countsBlockingCalls())

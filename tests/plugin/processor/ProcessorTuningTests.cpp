@@ -15,7 +15,7 @@ using Norvex::ParameterRange;
 
 namespace
 {
-class ProcessorTuning : public ::testing::Test
+class ProcessorBlockTuning : public ::testing::Test
 {
 protected:
     Processor processor;
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F (ProcessorTuning, NoiseGatesStartAtTheirLowestThresholdWithShortAttackAndDecay)
+TEST_F (ProcessorBlockTuning, NoiseGatesStartAtTheirLowestThresholdWithShortAttackAndDecay)
 {
     using Gate = Norvex::NoiseGate;
     for (const Gate* gate : { &processor.getRig().blocks().noiseGateLeft, &processor.getRig().blocks().noiseGateRight })
@@ -43,7 +43,7 @@ TEST_F (ProcessorTuning, NoiseGatesStartAtTheirLowestThresholdWithShortAttackAnd
     }
 }
 
-TEST_F (ProcessorTuning, PingPongDelaysTakeTheirRangesAndModulationSpan)
+TEST_F (ProcessorBlockTuning, PingPongDelaysTakeTheirRangesAndModulationSpan)
 {
     using Delay = Processor::PingPongDelay;
     for (const Delay* delay :
@@ -66,7 +66,7 @@ TEST_F (ProcessorTuning, PingPongDelaysTakeTheirRangesAndModulationSpan)
         EXPECT_EQ (::ProcessorTuning::modulationSpanSamples (row.rate), row.span) << row.rate;
 }
 
-TEST_F (ProcessorTuning, MultiReverbsMapTheirFiltersAndCarryThePlateAndHallVoicing)
+TEST_F (ProcessorBlockTuning, MultiReverbsMapTheirFiltersAndCarryThePlateAndHallVoicing)
 {
     using Reverb = Norvex::MultiReverb;
     using Plate = Reverb::LongPlateReverb;
@@ -111,7 +111,7 @@ TEST_F (ProcessorTuning, MultiReverbsMapTheirFiltersAndCarryThePlateAndHallVoici
     }
 }
 
-TEST_F (ProcessorTuning, TheShimmerReverbKeepsItsVoicingAndNoTunedBlockReportsAChange)
+TEST_F (ProcessorBlockTuning, TheShimmerReverbKeepsItsVoicingAndNoTunedBlockReportsAChange)
 {
     using Shimmer = Norvex::SpaceReverbV1;
     const struct
@@ -159,7 +159,7 @@ TEST_F (ProcessorTuning, TheShimmerReverbKeepsItsVoicingAndNoTunedBlockReportsAC
     }
 }
 
-TEST_F (ProcessorTuning, MetersFallOver200MsAndBothInputsAreScaledByHalf)
+TEST_F (ProcessorBlockTuning, MetersFallOver200MsAndBothInputsAreScaledByHalf)
 {
     for (const auto& meter : processor.getRig().blocks().levelMeters)
     {

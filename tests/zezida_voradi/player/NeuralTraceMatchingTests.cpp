@@ -106,6 +106,25 @@ std::vector<double> magnitudes (const std::vector<double>& taps, int n)
             std::hypot (pairs[static_cast<size_t> (2 * k)], pairs[static_cast<size_t> (2 * k + 1)]);
     return m;
 }
+
+// The first n samples of the tone section's impulse response (tone stack, then the power amplifier)
+// convolved with a compensation response (its rate first, then its taps).
+std::vector<double> toneSectionTimesCompensation (NeuralTracePlayer& player, const std::vector<float>& compensation,
+                                                  int n)
+{
+    BaseIIRFilter<double>& toneStack = player.getTonestacks (0).get (player.getToneStackIndex());
+    toneStack.reset();
+    player.getPowerAmp (0).reset();
+    std::vector<double> impulse (static_cast<size_t> (n), 0.0);
+    impulse[0] = 1.0;
+    toneStack.processBlock (impulse.data(), impulse.data(), n);
+    player.getPowerAmp (0).process (impulse.data(), impulse.data(), n);
+    std::vector<double> combined (static_cast<size_t> (n), 0.0);
+    for (int i = 0; i < n; ++i)
+        for (size_t j = 1; j < compensation.size() && i + static_cast<int> (j) - 1 < n; ++j)
+            combined[static_cast<size_t> (i) + j - 1] += impulse[static_cast<size_t> (i)] * compensation[j];
+    return combined;
+}
 } // namespace
 
 TEST (MinimumPhase, RebuildsAMinimumPhaseResponseFromItsMagnitude)
@@ -206,18 +225,7 @@ TEST (NeuralTraceMatching, ToneSectionTimesCompensationIsFlat)
 
     // The tone section's impulse response (tone stack, then the power amplifier) times the compensation.
     const int n = 16384;
-    BaseIIRFilter<double>& toneStack = p.player.getTonestacks (0).get (p.player.getToneStackIndex());
-    toneStack.reset();
-    p.player.getPowerAmp (0).reset();
-    std::vector<double> impulse (static_cast<size_t> (n), 0.0);
-    impulse[0] = 1.0;
-    toneStack.processBlock (impulse.data(), impulse.data(), n);
-    p.player.getPowerAmp (0).process (impulse.data(), impulse.data(), n);
-    std::vector<double> combined (static_cast<size_t> (n), 0.0);
-    for (int i = 0; i < n; ++i)
-        for (size_t j = 1; j < values->size() && i + static_cast<int> (j) - 1 < n; ++j)
-            combined[static_cast<size_t> (i) + j - 1] += impulse[static_cast<size_t> (i)] * (*values)[j];
-    const auto m = magnitudes (combined, n);
+    const auto m = magnitudes (toneSectionTimesCompensation (p.player, *values, n), n);
     for (double hz = 100.0; hz <= 16000.0; hz *= 1.05)
     {
         const auto bin = static_cast<size_t> (std::lround (hz * n / 44100.0));
@@ -282,4 +290,37 @@ TEST (NeuralTraceMatching, RegionChoosesThePartOfTheRecordingAnalysed)
     const double atHighs = spectrum[1 + 2 * 800];
     EXPECT_GT (atTone, 1000.0 * atHighs); // no noise from the outer quarters
     EXPECT_NEAR (atTone, 0.1 * 1024, 0.35 * 0.1 * 1024);
+}
+
+// A trace with its knobs untouched plays its tone section (tone stack, then the power amplifier) and
+// the compensation matched for it: together they pass the network's sound flat above 150 Hz. Below,
+// the compensation can follow the tone section only as finely as its 2048-point analysis at 44.1 kHz
+// resolves (bins 21.5 Hz apart): the product ripples there by about a decibel.
+TEST (NeuralTraceMatching, AtTheDefaultKnobsTheToneSectionTimesCompensationIsFlatAbove150Hz)
+{
+    MatchingFiles files;
+    for (const char* model : { "BognerUberschall", "MarshallJCM800", "EVH5150III", "MesaTripleCrown" })
+    {
+        SCOPED_TRACE (model);
+        MatchingPlayer p ("Amp");
+        p.player.setMetadata (TracePlayerKeys::TonestackModel, Variant (String (model)));
+        ASSERT_TRUE (p.match (files.noise, "", files.tone).first.wasOk());
+        const auto values =
+            decodeResponseText (p.player.getMetadata (TracePlayerKeys::CompensationSpectrum).getString());
+        ASSERT_TRUE (values.has_value());
+
+        const int n = 65536;
+        const auto m = magnitudes (toneSectionTimesCompensation (p.player, *values, n), n);
+        const auto db = [&] (double hz)
+        { return 20.0 * std::log10 (m[static_cast<size_t> (std::lround (hz * n / 44100.0))]); };
+        double reference = 0.0;
+        int count = 0;
+        for (double hz = 1000.0; hz <= 5000.0; hz *= 1.02, ++count)
+            reference += db (hz);
+        reference /= count;
+        for (double hz = 150.0; hz <= 16000.0; hz *= 1.01)
+            EXPECT_NEAR (db (hz) - reference, 0.0, 0.6) << hz << " Hz";
+        for (double hz = 40.0; hz <= 100.0; hz *= 1.01)
+            EXPECT_NEAR (db (hz) - reference, 0.0, 2.0) << hz << " Hz";
+    }
 }
