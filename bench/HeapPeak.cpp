@@ -109,4 +109,9 @@ std::int64_t HeapPeak::bytes() const
 {
     return peak.load() - start;
 }
+
+std::int64_t HeapPeak::heldBytes() const
+{
+    return current.load() - start;
+}
 } // namespace corvane::bench

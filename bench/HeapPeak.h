@@ -14,6 +14,8 @@ public:
     HeapPeak();
     // Bytes by which the heap use rose at its highest since construction.
     std::int64_t bytes() const;
+    // Bytes by which the heap use is higher now than at construction.
+    std::int64_t heldBytes() const;
 
 private:
     std::int64_t start;

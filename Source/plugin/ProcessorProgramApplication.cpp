@@ -158,11 +158,13 @@ void CorvaneProfilerAudioProcessor::itemRenamed (const String& oldBankName, cons
                                    Norvex::juce_ext::toJuce (bank.getProgram (programIndex).getName()));
 }
 
-// The moved preset is applied again as it plays: the strip follows it with its edits.
+// The moved preset is applied again as it plays: the strip follows it with its edits, and the undo
+// history stays, as it does through a rename.
 void CorvaneProfilerAudioProcessor::reselectMovedProgram (const String& oldBankName, const String& programName,
                                                           const std::function<void()>& reselect)
 {
-    loadedPreset.followMove (Norvex::juce_ext::toJuce (oldBankName), Norvex::juce_ext::toJuce (programName), reselect);
+    loadedPreset.followMove (Norvex::juce_ext::toJuce (oldBankName), Norvex::juce_ext::toJuce (programName),
+                             [this, &reselect] { keepingUndoHistory (reselect); });
 }
 
 // A restore changes the session and the program: the audio thread takes both in one block, then

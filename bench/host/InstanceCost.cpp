@@ -6,10 +6,11 @@
 // playing, the resident memory it adds, and the page faults of its first seconds of playing (memory
 // first touched on the audio thread shows up there).
 //
-// Usage: corvane_instance_cost [bundle.vst3 [folder of the core pack]], by default the bundle and
+// Usage: corvane_instance_cost [--presets N] [bundle.vst3 [folder of the core pack]], by default the bundle and
 // core pack of this build.
 #include "CorePackInstall.h"
 #include "CpuTime.h"
+#include "support/SmallPresetLibrary.h"
 #include "support/TempHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -101,30 +103,62 @@ void print (const char* which, const InstanceFigures& f)
                  which, f.openSeconds, f.prepareSeconds, f.openedMb, f.preparedMb, f.playedMb, playSeconds,
                  f.playFaults);
 }
+// The scan a host makes of the bundle (JUCE's VST3 scan opens an instance to describe it): its time
+// and the resident memory it took at its highest.
+double scanSeconds (juce::VST3PluginFormat& format, const juce::String& bundle,
+                    juce::OwnedArray<juce::PluginDescription>& types)
+{
+    const double start = corvane::bench::processCpuSeconds();
+    format.findAllTypesForFile (types, bundle);
+    return corvane::bench::processCpuSeconds() - start;
+}
+
+double peakResidentMb()
+{
+    std::ifstream status ("/proc/self/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("VmHWM:", 0) == 0)
+            return std::stod (line.substr (6)) / 1024.0;
+    return -1.0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const juce::String bundle = argc > 1 ? argv[1] : CORVANE_VST3_BUNDLE;
-    const std::string packs = argc > 2 ? argv[2] : CORVANE_CORE_PACK_DIR;
+    int presets = 0;
+    std::vector<std::string> arguments (argv + 1, argv + argc);
+    if (arguments.size() >= 2 && arguments[0] == "--presets")
+    {
+        presets = std::stoi (arguments[1]);
+        arguments.erase (arguments.begin(), arguments.begin() + 2);
+    }
+    const juce::String bundle = arguments.size() > 0 ? juce::String (arguments[0]) : juce::String (CORVANE_VST3_BUNDLE);
+    const std::string packs = arguments.size() > 1 ? arguments[1] : CORVANE_CORE_PACK_DIR;
 
     corvane::test::TempHome home;
     // The plug-in's online session meets a closed local port instead of the exchange service.
     home.pointServiceAt ("http://127.0.0.1:1");
     corvane::test::installCorePack (home.path(), packs);
+    if (presets > 0)
+        corvane::test::writeSmallPresetLibrary (home.path() / "Documents" / "Tolvaris" / "Corvane" / "User Presets",
+                                                presets);
 
     int result = 1;
     {
         juce::ScopedJuceInitialiser_GUI initialiser;
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundle);
+        const double before = residentMb();
+        const double scanned = scanSeconds (format, bundle, types);
         if (types.size() != 1)
         {
             std::fprintf (stderr, "no plug-in in %s\n", bundle.toRawUTF8());
             return 1;
         }
-        std::printf ("host with the bundle scanned: %.1f MB resident\n", residentMb());
+        std::printf (
+            "%d presets; scan %.3f s (CPU time), peak resident +%.1f MB; host with the bundle scanned: %.1f MB "
+            "resident\n",
+            presets, scanned, peakResidentMb() - before, residentMb());
 
         std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
         InstanceFigures first, second;
@@ -135,6 +169,19 @@ int main (int argc, char** argv)
             print ("second", second);
             result = 0;
         }
+        // The editor's view, where there is a display: hasEditor() and the window's content.
+        if (result == 0 && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        {
+            const double editorBefore = residentMb();
+            const double start = corvane::bench::processCpuSeconds();
+            const bool has = instances[0]->hasEditor();
+            std::unique_ptr<juce::AudioProcessorEditor> editor (has ? instances[0]->createEditor() : nullptr);
+            const double made = corvane::bench::processCpuSeconds() - start;
+            std::printf ("editor: %s in %.3f s (CPU time), resident +%.1f MB\n", editor != nullptr ? "made" : "none",
+                         made, residentMb() - editorBefore);
+            editor.reset();
+        }
+        std::printf ("process peak resident: %.1f MB\n", peakResidentMb());
         for (auto& instance : instances)
             instance->releaseResources();
         instances.clear();

@@ -7,8 +7,13 @@
 #include "framework/core/JSON.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
+#include "HeapPeak.h"
+#include "SmokeRun.h"
+#include "support/SmallPresetLibrary.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -70,4 +75,48 @@ void BM_ConstructWithPopulatedUserFolder (benchmark::State& state)
         fs::remove_all (presets / ("Bank " + std::to_string (b)));
 }
 BENCHMARK (BM_ConstructWithPopulatedUserFolder)->MeasureProcessCPUTime()->Unit (benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+// A library of many small presets (87 bytes each, one bank folder): a second instance built over
+// it, and that instance's editor-side rows. held_bytes_per_preset is the heap the instance keeps
+// per preset, set against an instance over an empty library in the same run; peak_bytes_per_preset
+// the highest heap use while it is built.
+void BM_ConstructWithLargeLibrary (benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    const int count = corvane::bench::isSmokeRun() ? 10 : static_cast<int> (state.range (0));
+    const auto first = std::make_unique<CorvaneProfilerAudioProcessor>();
+    int64_t emptyHeld = 0;
+    {
+        corvane::bench::HeapPeak heap;
+        const auto empty = std::make_unique<CorvaneProfilerAudioProcessor>();
+        emptyHeld = heap.heldBytes();
+    }
+    const fs::path presets (getUserPresetsFolder().getFullPathName().toStdString());
+    corvane::test::writeSmallPresetLibrary (presets, count);
+    const auto bank = presets / "Big Bank";
+    int64_t held = 0, peak = 0;
+    for (auto _ : state)
+    {
+        corvane::bench::HeapPeak heap;
+        auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
+        benchmark::DoNotOptimize (processor.get());
+        state.PauseTiming();
+        held = heap.heldBytes();
+        peak = heap.bytes();
+        processor.reset();
+        state.ResumeTiming();
+    }
+    state.counters["held_bytes_per_preset"] = static_cast<double> (held - emptyHeld) / count;
+    state.counters["peak_bytes_per_preset"] = static_cast<double> (peak - emptyHeld) / count;
+    fs::remove_all (bank);
+}
+BENCHMARK (BM_ConstructWithLargeLibrary)
+    ->Arg (10000)
+    ->Arg (100000)
+    ->Iterations (1)
+    ->MeasureProcessCPUTime()
+    ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -3,12 +3,15 @@
 // other digital silence after it has settled. Each round times 64 blocks of each on this thread's CPU
 // clock, in turn; "silenceShare" is the median silent round over the median playing round, and
 // "shareOfBuiltInPlaying" the median silent round over that of a third instance playing the built-in
-// program in the same rounds (goal: at most 0.10 where every block comes to rest). Row 0 is the
-// built-in program; row 1 the same with the guitar chain passing its input through and the reverb
-// off, where every block rests; row 2 the same with the chain's compressor, post and matching
-// equalisers and cabinets at work and its amplifier passing through, where every block rests too;
-// row 3 the built-in program with its reverb off. "secondsToIdle" is the silence the silent instance
-// took to go idle (-1: not within the pre-roll).
+// program in the same rounds (goals: at most 0.05 for the built-in program, 0.10 for the others).
+// Row 0 is the built-in program; row 1 the same with the guitar chain passing its input through and
+// the reverb off; row 2 the same with the chain's compressor, post and matching equalisers and
+// cabinets at work and its amplifier passing through; row 3 the built-in program with its reverb
+// off; rows 4 to 8 the built-in program with the plate, then the hall reverb, the delay, the four
+// modulation effects, the space reverb. "secondsToIdle" is the silence the silent instance took to
+// go idle (-1: not within the pre-roll), "secondsQuietToIdle" the part of it after its output fell
+// below -120 dBFS for good (goal: at most 5).
+#include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -32,7 +36,12 @@ enum class Program
     builtIn,
     chainPassingThrough,
     equalisersAtWork,
-    builtInReverbOff
+    builtInReverbOff,
+    plateReverb,
+    hallReverb,
+    delay,
+    modulation,
+    spaceReverb
 };
 
 void passThrough (Norvex::AudioProcessor& block)
@@ -51,8 +60,24 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
     processor->prepareToPlay (rate, blockSize);
     const auto setHost = [&] (int index, float value)
     { processor->getParameters()[index]->setValueNotifyingHost (value); };
-    if (program != Program::builtIn)
+    if (program <= Program::builtInReverbOff && program != Program::builtIn)
         setHost (Norvex::AudioRig::reverbStatusIndex, 0.0f);
+    if (program == Program::plateReverb || program == Program::hallReverb)
+        processor->setProgramMetadata (reverbAlgorithmKey,
+                                       Norvex::Variant (program == Program::plateReverb ? "Plate" : "Hall"));
+    const auto turnOn = [&] (std::initializer_list<int> statuses)
+    {
+        setHost (Norvex::AudioRig::effectsStatusIndex, 1.0f);
+        for (int index : statuses)
+            setHost (index, 1.0f);
+    };
+    if (program == Program::delay)
+        turnOn ({ Norvex::AudioRig::delayStatusIndex });
+    if (program == Program::modulation)
+        turnOn ({ Norvex::AudioRig::chorusStatusIndex, Norvex::AudioRig::flangerStatusIndex,
+                  Norvex::AudioRig::phaserStatusIndex, Norvex::AudioRig::tremoloStatusIndex });
+    if (program == Program::spaceReverb)
+        turnOn ({ Norvex::AudioRig::spaceReverbStatusIndex });
     // This thread runs the blocks: the states are set on the blocks themselves, through the rig.
     bool onBlockThread = true;
     if (program == Program::chainPassingThrough)
@@ -114,9 +139,12 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
         silent->processBlock (buffer, midi);
     }
     double secondsToIdle = -1.0;
+    int loudBlocks = 0; // of the silence, up to the last whose output reached -120 dBFS
     for (int b = 0; b < int (corvane::bench::runCount (600)) * second && secondsToIdle < 0.0; ++b)
     {
         playSilence();
+        if (buffer.getMagnitude (0, blockSize) >= 1.0e-6f)
+            loudBlocks = b + 1;
         if (silent->getRig().isIdle())
             secondsToIdle = (b + 1) / double (second);
     }
@@ -150,9 +178,10 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
         builtInMedian > 0.0 ? corvane::bench::medianOf (silentRounds) / builtInMedian : 0.0;
     state.counters["silentInstanceIdle"] = silent->getRig().isIdle() ? 1.0 : 0.0;
     state.counters["secondsToIdle"] = secondsToIdle;
+    state.counters["secondsQuietToIdle"] = secondsToIdle < 0.0 ? -1.0 : secondsToIdle - loudBlocks / double (second);
 }
 BENCHMARK (BM_ProcessorSilenceAgainstPlaying)
-    ->DenseRange (0, 3)
+    ->DenseRange (0, 8)
     ->Iterations (corvane::bench::runCount (200))
     ->Unit (benchmark::kMillisecond);
 } // namespace

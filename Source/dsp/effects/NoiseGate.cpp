@@ -46,13 +46,20 @@ void NoiseGate::onSampleRateChanged (float newRate)
 
 void NoiseGate::onReset()
 {
+    quiet.restart();
     gate.reset();
 }
 
 void NoiseGate::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-        output[i] = gate.processSample (input[i]);
+    quiet.followRun (
+        { input }, { output }, numSamples, QuietCount::inaudibleLevel,
+        [&]
+        {
+            for (int i = 0; i < numSamples; ++i)
+                output[i] = gate.processSample (input[i]);
+        },
+        QuietCount::inaudibleLevel);
 }
 
 } // namespace Norvex

@@ -211,6 +211,13 @@ void AudioApplication::finishProgramChange()
 void AudioApplication::finishProgramRead (bool changed)
 {
     Program* const current = getCurrentProgramObject();
+    // The audio thread writes the current program's values: it owns its parameters before the
+    // audio thread sees it, so that no copy of shared ones is ever taken there.
+    if (current != nullptr)
+    {
+        current->ownParameters();
+        current->ownMetadata();
+    }
     if (current != audioProgram)
     {
         audioProgram = current;
@@ -865,6 +872,12 @@ void AudioApplication::restoreSoundStep (const Variant& sound)
         return;
     const ScopedHistoryKept kept (keepingHistoryThread, true);
     restoreSound (sound);
+}
+
+void AudioApplication::keepingUndoHistory (const std::function<void()>& change)
+{
+    const ScopedHistoryKept kept (keepingHistoryThread, true);
+    change();
 }
 
 void AudioApplication::restoreSound (const Variant& sound)

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Norvex
@@ -262,6 +263,9 @@ public:
     // restore over an edited sound, or the undo or redo of one) applies on the calling thread. Message
     // thread; from another thread (not the audio thread) the message thread empties it on its next poll.
     void clearUndoHistory();
+    // Runs `change` on the calling thread with the undo history kept through it: for a change that
+    // leaves what plays as it was (the current program applied again where it moved to).
+    void keepingUndoHistory (const std::function<void()>& change);
     // Message thread, or the state thread while a state is restored or saved.
     virtual void applyCurrentProgram();
     // State thread, while a state is restored: a program or bank named "Default" takes the user

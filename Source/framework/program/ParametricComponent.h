@@ -141,19 +141,44 @@ public:
     // The same for a name given as its bytes, looking at likelyIndex first: when the parameter
     // there is the first one of that name, no text is made for the name.
     int getParameterIndex (std::string_view name, int likelyIndex) const;
-    int getNumParameters() const { return parameters.size(); }
-    Parameter& getParameter (int index) { return *parameters[index]; }
-    const Parameter& getParameter (int index) const { return *parameters[index]; }
+    int getNumParameters() const { return readParameters().size(); }
+    // A parameter to change: a component that shares its parameters takes its own copy first.
+    Parameter& getParameter (int index) { return *ownParameters()[index]; }
+    const Parameter& getParameter (int index) const { return *readParameters()[index]; }
+
+    // Parameters frozen for sharing: components read onto one template (the programs of a user's
+    // library, most of which change few or none of its values) share them instead of holding a
+    // copy each, and a component takes its own copy at its first change of a parameter (value,
+    // saved value, range or flags). Copies of a sharing component share too. A component the audio
+    // thread writes owns its parameters (ownParameters, called before it is handed over), so that
+    // no copy is ever taken there.
+    using SharedParameters = std::shared_ptr<const OwnedPointersSet<Parameter>>;
+    SharedParameters freezeParameters() const;
+    // Shares the frozen parameters, which must have this component's count and names.
+    void shareParameters (const SharedParameters& frozen);
+    bool sharesParameters() const noexcept { return sharedParameters != nullptr; }
+    OwnedPointersSet<Parameter>& ownParameters();
+    // The same for the metadata entries.
+    using SharedMetadata = std::shared_ptr<const MetadataMap>;
+    SharedMetadata freezeMetadata() const;
+    void shareMetadata (const SharedMetadata& frozen);
+    bool sharesMetadata() const noexcept { return sharedMetadata != nullptr; }
+    MetadataMap& ownMetadata();
+    const MetadataMap& readMetadataMap() const { return sharedMetadata != nullptr ? *sharedMetadata : metadata; }
+    // Every parameter's value equals its saved value.
+    bool parametersAreSaved() const;
+    bool metadataIsSaved() const;
 
     // Inserts or replaces the entry: value and saved value equal, flags 0.
     void addMetadata (const String& name, const Variant& value);
-    bool hasMetadata (const String& name) const { return metadata.contains (name); }
+    bool hasMetadata (const String& name) const { return readMetadataMap().contains (name); }
     // The entry's text: empty when there is no such entry or it holds no text.
     String getMetadataText (const String& name) const;
-    Metadata& getMetadataEntry (const String& name) { return metadata.get (name); }
-    const Metadata& getMetadataEntry (const String& name) const { return metadata.get (name); }
-    MetadataMap& getMetadataMap() { return metadata; }
-    const MetadataMap& getMetadataMap() const { return metadata; }
+    // An entry or the map to change: a component that shares its metadata takes its own copy first.
+    Metadata& getMetadataEntry (const String& name) { return ownMetadata().get (name); }
+    const Metadata& getMetadataEntry (const String& name) const { return readMetadataMap().get (name); }
+    MetadataMap& getMetadataMap() { return ownMetadata(); }
+    const MetadataMap& getMetadataMap() const { return readMetadataMap(); }
 
     // A parameter over the range with every other description field at its default.
     void addParameter (int index, const String& name, const ParameterRange& range, const String& hostName,
@@ -168,11 +193,20 @@ protected:
     // Appends a parameter just made (the component owns it from now on).
     void appendParameter (Parameter* parameter);
 
-    OwnedPointersSet<Parameter> parameters;
-    MetadataMap metadata;
+    const OwnedPointersSet<Parameter>& readParameters() const
+    {
+        return sharedParameters != nullptr ? *sharedParameters : parameters;
+    }
 
 private:
-    void copyFrom (const ParametricComponent& other);
+    // The metadata this component owns: empty while it shares frozen entries.
+    MetadataMap metadata;
+    SharedMetadata sharedMetadata;
+    void copyParametersFrom (const ParametricComponent& other);
+
+    // The parameters this component owns: empty while it shares frozen ones.
+    OwnedPointersSet<Parameter> parameters;
+    SharedParameters sharedParameters;
     void parametersChanged() { nameIndex.reset(); }
 
     // First index of each parameter name, made on the first lookup by name of a component with

@@ -336,10 +336,9 @@ void Program::copyAttributesFrom (const Program& other)
 //==============================================================================
 void Program::setParameterValue (int index, float value)
 {
-    Parameter& parameter = *parameters[index];
-    if (parameter.value == value) // a NaN on either side counts as a change
+    if (readParameters()[index]->value == value) // a NaN on either side counts as a change
         return;
-    parameter.value = value;
+    ownParameters()[index]->value = value;
     setModified (true);
 }
 
@@ -364,12 +363,9 @@ void Program::setParameterSavedValue (const String& parameterName, float value)
 
 void Program::setMetadata (const String& entryName, const Variant& value)
 {
-    if (! metadata.contains (entryName))
+    if (! readMetadataMap().contains (entryName) || readMetadataMap().get (entryName).value == value)
         return;
-    Metadata& entry = metadata.get (entryName);
-    if (entry.value == value)
-        return;
-    entry.value = value;
+    ownMetadata().get (entryName).value = value;
     setModified (true);
 }
 
@@ -410,8 +406,8 @@ void Program::copyValuesFrom (const Program& other)
             setParameterValue (parameter.name, parameter.value);
     }
 
-    for (const auto& entry : other.metadata)
-        if (metadata.contains (entry.key))
+    for (const auto& entry : other.readMetadataMap())
+        if (readMetadataMap().contains (entry.key))
             setMetadata (entry.key, entry.value.value);
 }
 
@@ -431,7 +427,7 @@ void Program::toVariant (Variant& object) const
     object.setProperty ("Attributes", attributes);
 
     Variant parameterArray = Variant::makeArray();
-    for (const Parameter* parameter : parameters)
+    for (const Parameter* parameter : readParameters())
     {
         if ((parameter->description.flags & Transient) != 0)
             continue;
@@ -441,10 +437,10 @@ void Program::toVariant (Variant& object) const
     }
     object.setProperty ("Parameters", parameterArray);
 
-    if (metadata.size() > 0)
+    if (readMetadataMap().size() > 0)
     {
         Variant metadataObject = Variant::makeObject();
-        for (const auto& entry : metadata)
+        for (const auto& entry : readMetadataMap())
             if ((entry.value.flags & Transient) == 0)
                 metadataObject.setProperty (entry.key, entry.value.value);
         object.setProperty ("Metadata", metadataObject);
@@ -526,8 +522,7 @@ Result Program::fromJsonText (const String& text, ProgramReadHandler* handler)
         const int index = getParameterIndex (element.name, likelyIndex);
         if (index >= 0)
         {
-            parameters[index]->value = element.value;
-            parameters[index]->savedValue = element.value;
+            storeReadValue (index, element.value);
             likelyIndex = index + 1;
         }
         else if (handler != nullptr)
@@ -543,13 +538,23 @@ void Program::readParameterValue (const String& parameterName, float value, Prog
     const int index = getParameterIndex (parameterName);
     if (index >= 0)
     {
-        parameters[index]->value = value;
-        parameters[index]->savedValue = value;
+        storeReadValue (index, value);
     }
     else if (handler != nullptr)
     {
         handOverExtraParameter (parameterName, value, *handler);
     }
+}
+
+void Program::storeReadValue (int index, float value)
+{
+    // A value the shared parameters already hold keeps them shared.
+    const Parameter& held = *readParameters()[index];
+    if (sharesParameters() && held.value == value && held.savedValue == value)
+        return;
+    Parameter& parameter = *ownParameters()[index];
+    parameter.value = value;
+    parameter.savedValue = value;
 }
 
 void Program::handOverExtraParameter (const String& parameterName, float value, ProgramReadHandler& handler)
@@ -564,9 +569,13 @@ Result Program::readMetadata (const Variant& metadataValue, ProgramReadHandler* 
     {
         for (const auto& member : *metadataValue.getMembers())
         {
-            if (metadata.contains (member.name))
+            if (readMetadataMap().contains (member.name))
             {
-                Metadata& entry = metadata.get (member.name);
+                // A value the shared entries already hold keeps them shared.
+                const Metadata& held = readMetadataMap().get (member.name);
+                if (sharesMetadata() && held.value == member.value && held.savedValue == member.value)
+                    continue;
+                Metadata& entry = ownMetadata().get (member.name);
                 entry.value = member.value;
                 entry.savedValue = member.value;
             }

@@ -86,6 +86,8 @@ private:
     // The steps of fromVariant after its checks: one parameter element's number, then the
     // metadata object (or its absence), which ends the read.
     void readParameterValue (const String& parameterName, float value, ProgramReadHandler* handler);
+    // A value read from a file, as the value and the saved value.
+    void storeReadValue (int index, float value);
     // A parameter element whose name the program does not have goes to the read handler.
     void handOverExtraParameter (const String& parameterName, float value, ProgramReadHandler& handler);
     Result readMetadata (const Variant& metadataValue, ProgramReadHandler* handler);

@@ -7,9 +7,13 @@
 #include "framework/core/MemoryInputStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Norvex
@@ -119,21 +123,46 @@ ProgramBankStorage::ProgramBankStorage (const ApplicationDescriptor* application
 // The whole file, decoded, as UTF-8 text; false when it cannot be read or decoded.
 bool ProgramBankStorage::readTextFile (const File& file, String& text) const
 {
-    // One look at the common case, a regular file. A pipe or device under a program's name would
-    // block the load for good at its opening, so it is skipped with a note; a folder or nothing at
-    // all is skipped silently.
-    if (! file.isRegularFile())
+    // One open and one look at what was opened: a library of 100,000 presets is read file by
+    // file, so every system call per file counts. A pipe or device under a program's name would
+    // block the load for good at its opening (non-blocking here) or its reading, so it is skipped
+    // with a note; a folder or nothing at all is skipped silently.
+    const int descriptor = ::open (file.getFullPathName().toUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat info
     {
-        if (file.existsAsFile())
+    };
+    if (::fstat (descriptor, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        if (! S_ISDIR (info.st_mode))
             writeLogLine (String ("Skipped '") + printable (file.getFileName (true)) + "': not a regular file");
+        ::close (descriptor);
         return false;
     }
-    FileInputStream stream (file);
-    if (stream.getStatus().failed())
-        return false;
     HeapBlock<unsigned char> stored;
-    if (! stream.appendRemainingToBlock (stored, readChunkSize))
+    std::int64_t size = 0;
+    bool failed = false;
+    for (;;)
+    {
+        // The size the file had, and one byte more to see its end (a file may still grow).
+        const std::int64_t wanted = std::max<std::int64_t> (size + 1, static_cast<std::int64_t> (info.st_size) + 1);
+        const std::int64_t chunk = std::min<std::int64_t> (wanted - size, readChunkSize);
+        stored.resize (size + chunk, size);
+        const auto got = ::read (descriptor, stored.getData() + size, static_cast<size_t> (chunk));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+        {
+            failed = got < 0;
+            break;
+        }
+        size += got;
+    }
+    ::close (descriptor);
+    if (failed)
         return false;
+    stored.resize (size, size);
     HeapBlock<unsigned char> decodedBytes;
     if (decoder.decode (stored, decodedBytes).failed())
         return false;
@@ -193,8 +222,12 @@ ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File&
     // The banks are made in place: a bank is copied program by program.
     loaded.banks.reserve (static_cast<size_t> (folders.size()));
     // Every program is read onto a copy of this one, which shares its parameters' name index.
-    const Program readTemplate (templateProgram);
+    Program readTemplate (templateProgram);
     readTemplate.getParameterIndex (String());
+    // The programs share the template's parameters until one changes its own: a program file that
+    // sets few values costs little more than its name and metadata.
+    readTemplate.shareParameters (templateProgram.freezeParameters());
+    readTemplate.shareMetadata (templateProgram.freezeMetadata());
     for (const File& folder : folders)
     {
         const String folderName = folder.getFileName (true);

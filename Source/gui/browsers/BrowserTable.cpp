@@ -158,8 +158,7 @@ juce::String BrowserTable::getAttributeName (const juce::String& title)
 
 juce::String BrowserTable::getCellText (int row, int columnId)
 {
-    auto* visible = rows.getVisibleRows();
-    auto* item = visible != nullptr ? visible->getChildElement (row) : nullptr;
+    auto* item = rows.getVisibleRow (row);
     return item != nullptr ? item->getStringAttribute (getColumnAttribute (columnId)) : juce::String();
 }
 

@@ -34,6 +34,13 @@ public:
             auto* visible = getVisibleRows();
             return visible != nullptr ? visible->getNumChildElements() : 0;
         }
+        // The row at a place (null outside the rows). The children are a linked list: a browser of
+        // many rows keeps an index instead of walking it for every cell.
+        virtual juce::XmlElement* getVisibleRow (int row)
+        {
+            auto* visible = getVisibleRows();
+            return visible != nullptr ? visible->getChildElement (row) : nullptr;
+        }
         // The title of a column id (empty for the favourite column and unknown ids).
         virtual juce::String getColumnTitle (int columnId) = 0;
         // The column ids in the browser's factory order.

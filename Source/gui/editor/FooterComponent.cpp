@@ -35,6 +35,8 @@ constexpr int captionRowY = 84;
 const char* const sectionNames[] = { "INPUT", "TRANSPOSE", "GATE", "TUNER",   "STOMPS", "AMP & CAB",
                                      "EQ",    "EFFECTS",   "MIDI", "ROUTING", "OUTPUT" };
 const char* const routingNames[] = { "MONO", "M->S", "STEREO" };
+// The caption of the first view selector (STOMPS); the next four name the others, in their order.
+constexpr int firstViewCaption = 4;
 
 // "OFF" at the very bottom of the knob, then -92 to 0 dB. The label's plain span leaves out its ends,
 // so a typed "0 dB" reads as the top of the range rather than as OFF.
@@ -159,6 +161,8 @@ FooterComponent::FooterComponent (EditorHost& owner, const juce::String& name)
     // Capitals of at least 7 pixels at the smallest size.
     for (const char* text : sectionNames)
         addCaption (sectionLabels, text, 0.58f);
+    for (int i = firstViewCaption; i < firstViewCaption + 5; ++i)
+        sectionLabels[i]->addMouseListener (this, false);
     // The switch's captions let clicks through to it.
     for (const char* text : routingNames)
         addCaption (routingLabels, text, 0.4f).setInterceptsMouseClicks (false, true);
@@ -233,6 +237,18 @@ void FooterComponent::showEditorView (EditorHost& owner, int view)
         editor->updateMainAreaLayout();
         editor->neuralTracer.setVisible (false);
     }
+}
+
+void FooterComponent::mouseUp (const juce::MouseEvent& event)
+{
+    if (event.mods.isPopupMenu() || ! event.mouseWasClicked()
+        || ! event.eventComponent->getLocalBounds().contains (event.getPosition()))
+        return;
+    const std::array<juce::Button*, 5> selectors { &buttonViewStomps, &buttonViewAmpCab, &buttonViewEq,
+                                                   &buttonViewEffects, &buttonViewMidi };
+    for (size_t k = 0; k < selectors.size(); ++k)
+        if (event.eventComponent == sectionLabels[firstViewCaption + static_cast<int> (k)])
+            selectors[k]->triggerClick();
 }
 
 void FooterComponent::selectViewButton (int view)

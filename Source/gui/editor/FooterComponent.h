@@ -47,6 +47,9 @@ public:
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox*) override {}
+    // A click on a view selector's caption, heard from the caption: it switches the view as the
+    // selector's picture does.
+    void mouseUp (const juce::MouseEvent& event) override;
     void refresh() override;
     void layoutComponents() override;
     void applyColourScheme() override;

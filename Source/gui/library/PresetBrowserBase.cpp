@@ -227,9 +227,10 @@ juce::String PresetBrowserBase::toJuce (const Norvex::String& text)
 
 juce::String PresetBrowserBase::metadataText (const Norvex::Program& program, const char* key)
 {
-    if (! program.hasMetadata (key))
+    const Norvex::String name (key); // made once for both look-ups
+    if (! program.hasMetadata (name))
         return {};
-    const auto& value = program.getMetadataEntry (key).value;
+    const auto& value = program.getMetadataEntry (name).value;
     return value.isString() ? toJuce (value.getString()) : juce::String();
 }
 
@@ -267,7 +268,10 @@ void PresetBrowserBase::setTraceColumns (juce::XmlElement& row, const Norvex::Pr
            std::pair { "GainType", "TraceGainType" }, std::pair { "Notes", "TraceNotes" } })
         row.setAttribute (attribute, metadataText (program, key));
     if (row.getStringAttribute ("ArtistUser").isEmpty())
-        row.setAttribute ("ArtistUser", "Unknown Username");
+    {
+        static const juce::String unknownUser ("Unknown Username"); // one text for every such row
+        row.setAttribute ("ArtistUser", unknownUser);
+    }
 }
 
 //==============================================================================
@@ -298,6 +302,8 @@ void PresetBrowserBase::applyFilters (int refillFlags)
 {
     if (allRows == nullptr)
         return;
+    // The shown rows are taken apart below: the index to them goes first.
+    visibleRowIndex.clear();
     const bool searching = searchText.isNotEmpty();
     const bool selecting = hasFilterSelection();
     const bool byKind = narrowsRowsByKind();
@@ -371,6 +377,8 @@ void PresetBrowserBase::applyFilters (int refillFlags)
     auto& header = table.getHeader();
     if (header.getSortColumnId() != 0)
         sortRows (header.getSortColumnId(), header.isSortedForwards());
+    else
+        indexVisibleRows();
     table.updateContent();
     selectItem (selectedFolder, selectedName, false);
     repaint();
@@ -455,6 +463,17 @@ void PresetBrowserBase::sortRows (int columnId, bool forwards)
         return;
     XmlRowAttributeComparator comparator { getColumnAttributeName (columnId), getNameAttribute(), forwards ? 1 : -1 };
     visibleRows->sortChildElements (comparator);
+    indexVisibleRows();
+}
+
+void PresetBrowserBase::indexVisibleRows()
+{
+    visibleRowIndex.clear();
+    if (visibleRows == nullptr)
+        return;
+    visibleRowIndex.reserve ((size_t) visibleRowCount);
+    for (auto* row : visibleRows->getChildIterator())
+        visibleRowIndex.push_back (row);
 }
 
 void PresetBrowserBase::clearFilterSelections()
@@ -577,7 +596,7 @@ void PresetBrowserBase::showTableOrMessage (bool showTable, const juce::String& 
 
 bool PresetBrowserBase::isCurrentProgramRow (int row, Norvex::ProgramBankAggregator& banks)
 {
-    const auto* item = visibleRows != nullptr ? visibleRows->getChildElement (row) : nullptr;
+    const auto* item = getVisibleRow (row);
     const int current = banks.getDefaultBankIndex();
     if (item == nullptr || current < 0)
         return false;

@@ -72,6 +72,11 @@ public:
     juce::XmlElement* getVisibleRows() override { return visibleRows.get(); }
     // Counted once per filter pass: the table asks for every cell it paints.
     int getNumVisibleRows() override { return visibleRows != nullptr ? visibleRowCount : 0; }
+    juce::XmlElement* getVisibleRow (int row) override
+    {
+        return visibleRows != nullptr && row >= 0 && row < (int) visibleRowIndex.size() ? visibleRowIndex[(size_t) row]
+                                                                                        : nullptr;
+    }
     juce::String getColumnTitle (int columnId) override;
     juce::Array<int> getColumnList() override;
     int getFavouriteColumnId() override { return favouriteColumnId; }
@@ -95,6 +100,10 @@ public:
     std::vector<std::pair<const juce::XmlElement*, const juce::XmlElement*>> rowOfShownCopy;
     // The number of children of visibleRows, as of the last filter pass.
     int visibleRowCount = 0;
+    // The children of visibleRows in their order, made again after each filter pass and sort: the
+    // table reads a row for every cell it paints, and a walk of the child list to each would make
+    // painting, sizing a column and typing to a row quadratic in the rows.
+    std::vector<juce::XmlElement*> visibleRowIndex;
     BrowserTable browserTable;
     juce::TableListBox& table;
     juce::String selectedFolder, selectedName;
@@ -176,6 +185,7 @@ private:
     using ShownCopies = std::vector<std::pair<const juce::XmlElement*, std::unique_ptr<juce::XmlElement>>>;
     std::unique_ptr<juce::XmlElement> copyForShowing (const juce::XmlElement& row, ShownCopies& earlierCopies);
     ShownCopies takeBackShownCopies();
+    void indexVisibleRows();
 
     void buttonClicked (juce::Button*) override;
     void searchTextChanged();

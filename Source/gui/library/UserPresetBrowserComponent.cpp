@@ -4,6 +4,8 @@
 #include "gui/LibraryEditorInterface.h"
 #include "gui/managers/ProgramManagerComponent.h"
 
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace
@@ -31,38 +33,60 @@ UserPresetBrowserComponent::UserPresetBrowserComponent (LibraryProcessorInterfac
 void UserPresetBrowserComponent::buildRows()
 {
     allRows = std::make_unique<juce::XmlElement> ("data");
+    // Made apart and added in one pass: appending each row walks the child list to its end.
+    std::vector<std::unique_ptr<juce::XmlElement>> rows;
+    // Texts many rows hold are made once and shared (juce::String counts its references).
+    const juce::Identifier folderAttribute (getFolderAttribute());
+    const juce::String artistPreset ("Artist Preset");
+    juce::String traceType, traceTypeText ("Trace: ");
+    std::map<juce::String, std::unique_ptr<juce::XmlElement>> packPresetColumns;
     for (int b = 0; b < userPresetBanks.getNumBanks(); ++b)
     {
         const auto& bank = userPresetBanks.getBank (b);
-        if (toJuce (bank.getName()) == PresetBrowserBase::defaultName)
+        const auto folder = toJuce (bank.getName());
+        if (folder == PresetBrowserBase::defaultName)
             continue;
         for (int p = 0; p < bank.getNumPrograms(); ++p)
         {
             const auto& program = bank.getProgram (p);
             if (toJuce (program.getName()) == PresetBrowserBase::defaultName)
                 continue;
-            auto* row = allRows->createNewChildElement ("item");
+            auto* row = rows.emplace_back (std::make_unique<juce::XmlElement> ("item")).get();
             row->setAttribute ("PresetName", toJuce (program.getName()));
-            row->setAttribute (getFolderAttribute(), toJuce (bank.getName()));
+            row->setAttribute (folderAttribute, folder);
             if (metadataText (program, "ProfileReference").isNotEmpty())
             {
                 const auto packName = metadataText (program, "ProfilePack");
                 const auto profileName = metadataText (program, "ProfileName");
-                row->setAttribute ("PresetType", "Artist Preset");
+                row->setAttribute ("PresetType", artistPreset);
                 row->setAttribute ("ArtistUser", packName);
                 row->setAttribute ("ProfileTrace", profileName);
-                if (const auto* packPreset = findPackPreset (packName, profileName))
-                    setPackPresetColumns (*row, *packPreset);
+                // Rows of one pack preset share its columns' texts: it is looked up and read once.
+                auto& columns = packPresetColumns[packName + "\n" + profileName];
+                if (columns == nullptr)
+                {
+                    columns = std::make_unique<juce::XmlElement> ("item");
+                    if (const auto* packPreset = findPackPreset (packName, profileName))
+                        setPackPresetColumns (*columns, *packPreset);
+                }
+                for (int i = 0; i < columns->getNumAttributes(); ++i)
+                    row->setAttribute (columns->getAttributeName (i), columns->getAttributeValue (i));
             }
             else
             {
-                row->setAttribute ("PresetType", "Trace: " + metadataText (program, "TraceType"));
+                if (const auto type = metadataText (program, "TraceType"); type != traceType)
+                {
+                    traceType = type;
+                    traceTypeText = "Trace: " + type;
+                }
+                row->setAttribute ("PresetType", traceTypeText);
                 row->setAttribute ("ProfileTrace", metadataText (program, "TraceName"));
                 setTraceColumns (*row, program);
             }
             row->setAttribute ("Favourite", program.isFavourited() ? 1 : 0);
         }
     }
+    appendRows (*allRows, rows);
     applyFilters (BrowserFilterComponent::refillAllLists | BrowserFilterComponent::dropSelections);
 }
 
@@ -77,9 +101,9 @@ void UserPresetBrowserComponent::resetForShowing()
 //==============================================================================
 void UserPresetBrowserComponent::loadRow (int row)
 {
-    if (visibleRows == nullptr || row < 0 || row >= visibleRows->getNumChildElements())
+    const auto* item = getVisibleRow (row);
+    if (item == nullptr)
         return;
-    const auto* item = visibleRows->getChildElement (row);
     const auto folder = item->getStringAttribute (getFolderAttribute());
     const auto name = item->getStringAttribute ("PresetName");
     if (loadUserPresetAfterQuestion (folder, name))
@@ -90,9 +114,9 @@ void UserPresetBrowserComponent::showRowMenu (int row)
 {
     auto* editor = libraryProcessor.getActiveLibraryEditor();
     auto* view = editor != nullptr ? editor->getUserPresetsView() : nullptr;
-    if (view == nullptr || visibleRows == nullptr || visibleRows->getChildElement (row) == nullptr)
+    const auto* item = getVisibleRow (row);
+    if (view == nullptr || item == nullptr)
         return;
-    const auto* item = visibleRows->getChildElement (row);
     const auto [bank, program] =
         findUserPreset (item->getStringAttribute (getFolderAttribute()), item->getStringAttribute ("PresetName"));
     view->showPopupMenuForItem (bank, program, false, false);

@@ -16,7 +16,7 @@
 #include "plugin/BackgroundProcessorBuilder.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/StandaloneAudioDevices.h"
-#include "plugin/StandaloneFeedbackGuard.h"
+#include "plugin/StandaloneWindow.h"
 
 #include <atomic>
 #include <memory>
@@ -112,57 +112,6 @@ private:
     std::function<void()> done;
     std::atomic<bool> finished { false };
     std::shared_ptr<ImageDecoder*> self;
-};
-
-// JUCE's standalone window, whose close button first asks about unsaved edits. Whatever the answer,
-// nothing is lost that a session keeps: the rig, the preset it names and the window's size are stored
-// with the window's properties on the way out and restored at the next start, as a host restores a
-// session.
-class CorvaneStandaloneWindow final : public juce::StandaloneFilterWindow
-{
-public:
-    CorvaneStandaloneWindow (const juce::String& title, juce::Colour background, juce::PropertySet* settings)
-        : juce::StandaloneFilterWindow (title, background, settings, false),
-          feedbackGuard (pluginHolder->getMuteInputValue())
-    {
-        if (auto* content = getContentComponent())
-            feedbackGuard.mendBanner (*content);
-    }
-
-    StandaloneFeedbackGuard feedbackGuard;
-
-    void closeButtonPressed() override
-    {
-        if (asking)
-            return;
-        auto* processor = dynamic_cast<CorvaneProfilerAudioProcessor*> (getAudioProcessor());
-        const auto question = processor != nullptr ? processor->loadedPreset.getQuitQuestion() : juce::String();
-        if (question.isEmpty())
-        {
-            juce::StandaloneFilterWindow::closeButtonPressed();
-            return;
-        }
-        asking = true;
-        juce::Component::SafePointer<CorvaneStandaloneWindow> self (this);
-        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                          .withIconType (juce::MessageBoxIconType::NoIcon)
-                                          .withTitle ("Quit")
-                                          .withMessage (question)
-                                          .withButton ("Quit")
-                                          .withButton ("Cancel")
-                                          .withAssociatedComponent (this),
-                                      [self] (int answer)
-                                      {
-                                          if (self == nullptr)
-                                              return;
-                                          self->asking = false;
-                                          if (answer == 1)
-                                              self->juce::StandaloneFilterWindow::closeButtonPressed();
-                                      });
-    }
-
-private:
-    bool asking = false;
 };
 
 class CorvaneStandaloneApplication final : public juce::JUCEApplication

@@ -1,8 +1,11 @@
 #include "dsp/effects/NoiseGate.h"
+#include "support/RestThroughSilence.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace Norvex;
@@ -69,4 +72,36 @@ TEST (NoiseGate, BypassCopiesTheSignal)
     std::vector<double> x (64, 1.0e-6), y (x.size());
     gate.processDoubleLayout0 (x.data(), y.data(), (int) x.size());
     EXPECT_EQ (y, x);
+}
+
+// The gate rests once its input has been silent and its envelope has closed to the inaudible level,
+// and, woken by the signal again, plays within -140 dBFS of continuous play; a gate still closing
+// does not rest.
+TEST (NoiseGate, RestsOnceClosedAndWakesAsContinuousPlay)
+{
+    const auto make = []
+    {
+        auto gate = std::make_unique<Norvex::NoiseGate> (Norvex::String ("Noise Gate"));
+        gate->setSampleRate (48000.0f);
+        gate->setBlockSize (128);
+        gate->setParameter (Norvex::NoiseGate::ThresholdParameter, 0.3f);
+        gate->setParameter (Norvex::NoiseGate::DecayParameter, 1.0f);
+        gate->reset();
+        return gate;
+    };
+    auto continuousGate = make();
+    auto restingGate = make();
+    const auto continuous = corvane::test::runThroughSilence (*continuousGate, 0, 128, false);
+    const auto resting = corvane::test::runThroughSilence (*restingGate, 0, 128, true);
+    EXPECT_GT (resting.blocksToRest, 0);
+    EXPECT_LE (corvane::test::largestDifference (continuous, resting), 1.0e-7);
+    EXPECT_TRUE (std::equal (continuous.output.begin(), continuous.output.begin() + 375 * 128, resting.output.begin()));
+
+    auto closing = make();
+    std::vector<double> block (128, 0.5), out (128);
+    closing->processDoubleLayout0 (block.data(), out.data(), 128);
+    std::fill (block.begin(), block.end(), 0.0);
+    closing->processDoubleLayout0 (block.data(), out.data(), 128);
+    EXPECT_GT (closing->gate.envelope, 1.0e-8);
+    EXPECT_FALSE (closing->restsOnSilence());
 }

@@ -137,6 +137,48 @@ TEST_F (FooterInEditor, SectionSelectorsSwitchTheirSectionOnlyWhileTheirViewShow
     EXPECT_FALSE (footer->buttonViewStomps.getToggleState());
 }
 
+// A view selector's caption under its picture switches the view as the picture does: a left click
+// through the window's peer, as the system delivers it.
+TEST_F (FooterInEditor, AViewSelectorsCaptionSwitchesTheViewAsItsPictureDoes)
+{
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    juce::int64 time = juce::Time::currentTimeMillis() - 60000;
+    const auto mouse = [peer, &time] (juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, 0.0f, 0.0f, time += 20);
+    };
+    struct Case
+    {
+        const char* caption;
+        int view;
+    };
+    for (const auto& c :
+         { Case { "STOMPS", 0 }, Case { "AMP & CAB", 1 }, Case { "EQ", 2 }, Case { "EFFECTS", 3 }, Case { "MIDI", 4 } })
+    {
+        SCOPED_TRACE (c.caption);
+        editor->showMainView (5);
+        tick();
+        const juce::Label* caption = nullptr;
+        for (auto* child : footer->getChildren())
+            if (auto* label = dynamic_cast<const juce::Label*> (child);
+                label != nullptr && label->getText() == c.caption)
+                caption = label;
+        ASSERT_NE (caption, nullptr);
+        const auto at = editor->getLocalPoint (caption, caption->getLocalBounds().getCentre()).toFloat();
+        ASSERT_EQ (editor->getComponentAt (at.roundToInt()), caption);
+        // Clicks apart, so that none counts as a double click.
+        time += 1000;
+        mouse (at, {});
+        mouse (at, juce::ModifierKeys::leftButtonModifier);
+        mouse (at, {});
+        pump();
+        tick();
+        EXPECT_EQ (editor->getMainView(), c.view);
+    }
+}
+
 TEST_F (FooterInEditor, WithTheLibraryOpenStompsShowsTheBoardAndTheTunerRemembersNothing)
 {
     editor->showMainView (0);

@@ -515,15 +515,23 @@ TEST_F (LoadedPresetWindow, AfterARenameTheStripAndTheMarkFollowThePreset)
     EXPECT_EQ (loaded().getName(), "Bigger Crunch");
 }
 
-// A preset moved to another folder keeps what plays and its edits: the strip names its new folder
-// and keeps the mark.
+// A preset moved to another folder keeps what plays, its edits and the undo history: the strip names
+// its new folder and keeps the mark, and Undo takes the edit back, as after a rename.
 TEST_F (LoadedPresetWindow, AfterAMoveTheStripAndTheMarkFollowThePreset)
 {
     auto& editor = open();
     loadPack (firstPreset);
     saveAsNew ("Crunch 1");
+    auto* knob = processor.getParameters()[knobIndex];
+    const float saved = knob->getValue();
+    knob->beginChangeGesture();
     turnKnob();
+    knob->endChangeGesture();
+    const float edited = knob->getValue();
     ASSERT_EQ (strip (editor), folderName + "|Crunch 1*");
+    auto& history = processor.getUndoHandler();
+    ASSERT_TRUE (pumpUntil ([&history] { return history.canUndo(); }));
+    const int steps = history.getNumActions();
     auto& presets = processor.getUserPresetManager();
     const juce::String otherFolder = "My Moved " + juce::Uuid().toString().substring (0, 8);
     ASSERT_TRUE (presets.createBank (Norvex::String (otherFolder.toRawUTF8()), ProgramManager::noNotification).wasOk());
@@ -535,6 +543,11 @@ TEST_F (LoadedPresetWindow, AfterAMoveTheStripAndTheMarkFollowThePreset)
     EXPECT_EQ (loaded().getFolder(), otherFolder);
     EXPECT_TRUE (loaded().isEdited());
     EXPECT_EQ (strip (editor), otherFolder + "|Crunch 1*");
+    EXPECT_EQ (knob->getValue(), edited);
+    EXPECT_EQ (history.getNumActions(), steps);
+    ASSERT_TRUE (history.canUndo());
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (knob->getValue(), saved);
     (void) presets.deleteBank (folderIndex());
     folderName = otherFolder;
 }

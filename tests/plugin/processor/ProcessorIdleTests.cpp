@@ -291,6 +291,9 @@ const IdleCase cases[] = {
       },
       true },
     { "delay", 1, [] (Processor& p) { turnOn (p, { Norvex::AudioRig::delayStatusIndex }); }, true },
+    { "doubler", 1, [] (Processor& p) { turnOn (p, { Norvex::AudioRig::doublerStatusIndex }); }, true },
+    { "noise gate, stereo", 2, [] (Processor& p) { setHost (p, Norvex::AudioRig::noiseGateThresholdIndex, 0.5f); },
+      true },
     { "delay after the amplifier", 1,
       [] (Processor& p)
       {

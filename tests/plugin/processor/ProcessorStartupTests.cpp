@@ -5,12 +5,16 @@
 #include "framework/juce_ext/JuceText.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorStartup.h"
+#include "support/AllocationCounter.h"
+#include "support/SmallPresetLibrary.h"
 #include "support/TempHome.h"
 #include "support/TraceRegistrationWait.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -335,3 +339,61 @@ TEST (ProcessorStartup, PacksAreReadOncePerProcessAndTracesOncePerInstance)
     }
 }
 } // namespace
+
+namespace
+{
+// The heap allocations a new instance makes on this thread over the user folder as it is.
+int allocationsOfAnInstance (int& presetsLoaded, int& sharingPresets)
+{
+    std::unique_ptr<CorvaneProfilerAudioProcessor> processor;
+    const int allocations = corvane::test::AllocationCounter::countOnThisThread (
+        [&] { processor = std::make_unique<CorvaneProfilerAudioProcessor>(); });
+    presetsLoaded = sharingPresets = 0;
+    auto& banks = processor->getProgramBanks();
+    if (const int index = banks.indexOfBank (Norvex::String ("Big Bank")); index >= 0)
+    {
+        const auto& bank = banks.getBank (index);
+        presetsLoaded = bank.getNumPrograms();
+        for (int p = 0; p < bank.getNumPrograms(); ++p)
+            if (bank.getProgram (p).sharesParameters() && bank.getProgram (p).sharesMetadata())
+                ++sharingPresets;
+    }
+    return allocations;
+}
+} // namespace
+
+// A library of 100,000 small presets in one bank folder: every preset is read, the presets share
+// their template's parameters and metadata instead of holding copies (one current preset owns
+// its own), and the allocations of the instance grow with the presets by a few per preset, the
+// same at 10,000 as at 100,000 (linear, not quadratic).
+TEST (ProcessorStartup, ALargeLibraryCostsAFewAllocationsPerPreset)
+{
+    const fs::path bank = pathOf (getUserPresetsFolder()) / "Big Bank";
+    struct Removed
+    {
+        ~Removed() { fs::remove_all (folder); }
+        fs::path folder;
+    } const removed { bank };
+    const auto keep = std::make_unique<CorvaneProfilerAudioProcessor>(); // the shared registries stay built
+    int loaded = 0, sharing = 0;
+    const int empty = allocationsOfAnInstance (loaded, sharing);
+
+    struct Case
+    {
+        int presets;
+        double allocationsPerPreset = 0.0;
+    };
+    Case cases[] = { { 10000 }, { 100000 } };
+    for (auto& c : cases)
+    {
+        corvane::test::writeSmallPresetLibrary (bank.parent_path(),
+                                                c.presets); // the names of the smaller library come again
+        const int allocations = allocationsOfAnInstance (loaded, sharing);
+        EXPECT_EQ (loaded, c.presets + 1) << "the presets and the bank's \"Default\"";
+        EXPECT_GE (sharing, c.presets - 1);
+        c.allocationsPerPreset = static_cast<double> (allocations - empty) / c.presets;
+        EXPECT_LT (c.allocationsPerPreset, 100.0) << c.presets;
+    }
+    // Linear: the cost of a preset does not grow with the library.
+    EXPECT_LT (cases[1].allocationsPerPreset, cases[0].allocationsPerPreset * 1.25);
+}

@@ -38,23 +38,41 @@ void GuitarDoubler::onSampleRateChangedFrom (float, float newRate)
 
 void GuitarDoubler::onReset()
 {
+    quiet.restart();
+    ranCore = false;
     core.reset();
+}
+
+void GuitarDoubler::onSilenceSkipped (int numSamples)
+{
+    if (ranCore)
+        core.modulator.lfo.skip (numSamples);
 }
 
 void GuitarDoubler::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
-    std::copy (input, input + numSamples, output);
+    ranCore = false;
+    quiet.followRun (
+        { input }, { output }, numSamples, QuietCount::inaudibleLevel,
+        [&] { std::copy (input, input + numSamples, output); }, QuietCount::inaudibleLevel);
 }
 
 void GuitarDoubler::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)
 {
-    core.process (input, left, right, numSamples);
+    ranCore = true;
+    quiet.followRun (
+        { input }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&] { core.process (input, left, right, numSamples); }, QuietCount::inaudibleLevel);
 }
 
 void GuitarDoubler::processActiveDouble3 (const double* inLeft, const double*, double* left, double* right,
                                           int numSamples)
 {
-    core.process (inLeft, left, right, numSamples); // the right input is not read
+    ranCore = true;
+    // The right input is not read.
+    quiet.followRun (
+        { inLeft }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&] { core.process (inLeft, left, right, numSamples); }, QuietCount::inaudibleLevel);
 }
 
 } // namespace Norvex

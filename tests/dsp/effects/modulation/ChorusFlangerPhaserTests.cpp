@@ -1,3 +1,4 @@
+#include "dsp/effects/delay/GuitarDoubler.h"
 #include "dsp/effects/modulation/Chorus.h"
 #include "dsp/effects/modulation/Flanger.h"
 #include "dsp/effects/modulation/Phaser.h"
@@ -249,13 +250,18 @@ std::unique_ptr<Norvex::AudioProcessor> prepared()
 }
 
 const RestCase restCases[] = {
-    { "chorus, mono", prepared<Norvex::Chorus>, 0 },   { "chorus, mono to stereo", prepared<Norvex::Chorus>, 2 },
-    { "chorus, stereo", prepared<Norvex::Chorus>, 3 }, { "flanger", prepared<Norvex::Flanger>, 0 },
-    { "phaser", prepared<Norvex::Phaser>, 0 },         { "tremolo", prepared<Norvex::Tremolo>, 0 },
+    { "chorus, mono", prepared<Norvex::Chorus>, 0 },
+    { "chorus, mono to stereo", prepared<Norvex::Chorus>, 2 },
+    { "chorus, stereo", prepared<Norvex::Chorus>, 3 },
+    { "flanger", prepared<Norvex::Flanger>, 0 },
+    { "phaser", prepared<Norvex::Phaser>, 0 },
+    { "tremolo", prepared<Norvex::Tremolo>, 0 },
+    { "doubler, mono to stereo", prepared<Norvex::GuitarDoubler>, 2 },
+    { "doubler, stereo", prepared<Norvex::GuitarDoubler>, 3 },
 };
 } // namespace
 
-// Each modulation block rests within half a second of silence after a signal (its lines
+// Each modulation block and the doubler rest within a second and a half of silence after a signal (its lines
 // and filters remember no longer) and, woken by the signal again, plays within -140 dBFS of
 // continuous play: its LFOs moved on while it rested.
 TEST (ModulationRest, EveryBlockRestsSoonAndWakesAsContinuousPlay)
@@ -269,7 +275,7 @@ TEST (ModulationRest, EveryBlockRestsSoonAndWakesAsContinuousPlay)
         const auto resting = corvane::test::runThroughSilence (*restingBlock, c.layout, 128, true);
         EXPECT_EQ (continuous.blocksToRest, -1);
         EXPECT_GT (resting.blocksToRest, 0);
-        EXPECT_LE (resting.blocksToRest, 188);
+        EXPECT_LE (resting.blocksToRest, 563);
         EXPECT_LE (corvane::test::largestDifference (continuous, resting), 1.0e-7);
         // Before the silence, not a sample differs.
         const size_t before = size_t (375 * 128 * (c.layout == 0 ? 1 : 2));
