@@ -4,6 +4,7 @@
 #include "gui/editor/WindowFrameRate.h"
 
 #include "BackgroundProcessorBuilder.h"
+#include "BuiltProcessorRecord.h"
 #include "ProcessorMetadata.h"
 #include "ProcessorMidiLearn.h"
 #include "ProcessorStartup.h"
@@ -493,7 +494,11 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     // The standalone application builds its processor ahead, off the message thread.
     if (auto* prebuilt = ProcessorHandover::takeOffered())
         return prebuilt;
-    return new CorvaneProfilerAudioProcessor();
+    auto* processor = new CorvaneProfilerAudioProcessor();
+    // For the LV2 entry around JUCE's, on this thread (see plugin/lv2/Lv2Entry.cpp).
+    BuiltProcessorRecord::note (
+        { &processor->getRig(), processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels() });
+    return processor;
 }
 
 juce::AudioProcessorEditor* CorvaneProfilerAudioProcessor::createEditor()

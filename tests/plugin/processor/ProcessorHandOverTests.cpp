@@ -192,6 +192,11 @@ TEST (ProcessorHandOver, KnobsTurnedWhileTheHostPlaysEndOnTheirLastValues)
     }
     set (Norvex::AudioRig::outputLevelIndex, 0.25f);
     ASSERT_TRUE (audio.waitForBlocks (2));
+    // A preset switch fades the output out before its set is taken, so the changes behind it wait a
+    // few blocks more: play on until nothing waits (a bounded number of blocks).
+    auto& rig = processor.getRig();
+    for (int block = 0; block < 200 && rig.hasPendingChanges(); ++block)
+        ASSERT_TRUE (audio.waitForBlocks (1));
     audio.stop();
     if (stress)
         std::cout << "Turned " << changes << " parameters, picked " << changes / 100
@@ -200,7 +205,6 @@ TEST (ProcessorHandOver, KnobsTurnedWhileTheHostPlaysEndOnTheirLastValues)
                   << std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count()
                   << " s while the host played " << audio.blocksPlayed() << " blocks\n";
 
-    auto& rig = processor.getRig();
     EXPECT_FALSE (rig.hasPendingChanges());
     for (const auto& [index, value] : last)
     {
