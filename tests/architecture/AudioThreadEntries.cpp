@@ -32,15 +32,6 @@ namespace
 {
 constexpr const char* markWord = "NORVEX_AUDIO_THREAD";
 
-std::string trimmedText (const std::string& text)
-{
-    const auto first = text.find_first_not_of (" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of (" \t\r\n");
-    return text.substr (first, last - first + 1);
-}
-
 bool isNameCharacter (char c)
 {
     return std::isalnum (static_cast<unsigned char> (c)) != 0 || c == '_';
@@ -202,13 +193,13 @@ std::vector<AudioThreadEntry> readListedAudioThreadEntries (const std::string& r
     std::istringstream lines (rulesText);
     for (std::string line; std::getline (lines, line);)
     {
-        line = trimmedText (line.substr (0, line.find ('#')));
+        line = trimmed (line.substr (0, line.find ('#')));
         if (line.rfind ("audio-thread ", 0) != 0)
             continue;
         const auto colon = line.find (':');
         if (colon == std::string::npos)
             continue;
-        const auto file = trimmedText (line.substr (13, colon - 13));
+        const auto file = trimmed (line.substr (13, colon - 13));
         // The first colon after the file ends it: a function's "::" comes later.
         std::istringstream names (line.substr (colon + 1));
         for (std::string name; names >> name;)

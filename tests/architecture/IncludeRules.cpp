@@ -22,17 +22,17 @@ bool isSourceFile (const std::filesystem::path& file)
     return extensions.count (file.extension().string()) > 0;
 }
 
-namespace
+std::string trimmed (const std::string& text)
 {
-std::string trim (const std::string& text)
-{
-    const auto first = text.find_first_not_of (" \t\r");
+    const auto first = text.find_first_not_of (" \t\r\n");
     if (first == std::string::npos)
         return {};
-    const auto last = text.find_last_not_of (" \t\r");
+    const auto last = text.find_last_not_of (" \t\r\n");
     return text.substr (first, last - first + 1);
 }
 
+namespace
+{
 bool isJuceHeader (const std::string& name)
 {
     return name.rfind ("juce_", 0) == 0 || name == "JuceHeader.h";
@@ -53,17 +53,17 @@ bool IncludeRules::parse (const std::string& text, std::string& error)
     while (std::getline (lines, line))
     {
         ++number;
-        line = trim (line.substr (0, line.find ('#')));
+        line = trimmed (line.substr (0, line.find ('#')));
         if (line.empty())
             continue;
         // "from => to: reason" lists an edge that may run up the layers.
         if (const auto arrow = line.find ("=>"); arrow != std::string::npos)
         {
             const auto colon = line.find (':', arrow);
-            const auto from = trim (line.substr (0, arrow));
+            const auto from = trimmed (line.substr (0, arrow));
             const auto to =
-                trim (line.substr (arrow + 2, colon == std::string::npos ? std::string::npos : colon - arrow - 2));
-            const auto reason = colon == std::string::npos ? std::string() : trim (line.substr (colon + 1));
+                trimmed (line.substr (arrow + 2, colon == std::string::npos ? std::string::npos : colon - arrow - 2));
+            const auto reason = colon == std::string::npos ? std::string() : trimmed (line.substr (colon + 1));
             if (from.empty() || to.empty() || reason.empty())
             {
                 error = "line " + std::to_string (number) + ": expected \"from => to: reason\"";
@@ -81,7 +81,7 @@ bool IncludeRules::parse (const std::string& text, std::string& error)
         // "stack name: folder folder ..." names the folders of one stack.
         if (line.rfind ("stack ", 0) == 0 && colon != std::string::npos)
         {
-            const auto name = trim (line.substr (6, colon - 6));
+            const auto name = trimmed (line.substr (6, colon - 6));
             if (name.empty() || name.find_first_of (" \t") != std::string::npos
                 || std::find (stacks.begin(), stacks.end(), name) != stacks.end())
             {
@@ -98,7 +98,7 @@ bool IncludeRules::parse (const std::string& text, std::string& error)
                 }
             continue;
         }
-        const std::string folder = trim (line.substr (0, colon));
+        const std::string folder = trimmed (line.substr (0, colon));
         if (colon == std::string::npos || folder.empty() || folder == juce)
         {
             error = "line " + std::to_string (number) + ": expected a folder and a colon";
@@ -359,7 +359,7 @@ std::vector<IncludeRules::Include> IncludeRules::readIncludes (const std::filesy
             if (! std::regex_search (line, match, includeLine))
                 continue;
             if (auto to = targetOf (root, file, match[1] == "\"", match[2]); ! to.empty())
-                includes.push_back ({ relative, number, from, std::move (to), trim (line) });
+                includes.push_back ({ relative, number, from, std::move (to), trimmed (line) });
         }
     }
     return includes;

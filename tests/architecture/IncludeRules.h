@@ -15,6 +15,9 @@ std::string joinedLines (const std::vector<std::string>& lines);
 // Whether the scans read a file as source code: C, C++ and Objective-C++ sources and headers.
 bool isSourceFile (const std::filesystem::path& file);
 
+// A rule line without the blanks around it.
+std::string trimmed (const std::string& text);
+
 // The allowed include edges between the folders of Source/ (the text form is described at the top
 // of AllowedIncludes.txt) and a checker that reads every #include of a source tree against them.
 class IncludeRules
