@@ -61,16 +61,17 @@ void rememberLatencyPort (LV2_Handle instance, const BuiltProcessorRecord::Built
 {
     if (instance == nullptr || built.rig == nullptr)
         return;
+    // The slot is claimed first, so two hosts' threads instantiating at once never write one slot; the
+    // host sees the instance (and may connect its ports) only once this returns.
     for (auto& port : latencyPorts)
     {
-        if (port.instance.load (std::memory_order_acquire) != nullptr)
+        LV2_Handle none = nullptr;
+        if (! port.instance.compare_exchange_strong (none, instance, std::memory_order_acq_rel))
             continue;
         port.rig = built.rig;
         port.index = static_cast<uint32_t> (built.inputs + built.outputs + 2);
         port.value.store (nullptr);
-        LV2_Handle none = nullptr;
-        if (port.instance.compare_exchange_strong (none, instance, std::memory_order_acq_rel))
-            return;
+        return;
     }
 }
 
