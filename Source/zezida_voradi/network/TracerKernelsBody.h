@@ -1139,8 +1139,11 @@ struct HalvesInTurn
         });
     }
 
-    static void layer (const TracerLayerStep& s)
+    static void layer (const TracerLayerStep& step)
     {
+        // A copy the stores cannot reach (they go through memcpy, which may write anywhere the caller's
+        // step could be), so its pointers stay in registers.
+        const TracerLayerStep s = step;
         const uint64_t grouped = s.columns - s.columns % frames;
         for (uint64_t j = 0; j < grouped; j += frames)
             activations (s, j);
