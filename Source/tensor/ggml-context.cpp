@@ -1,3 +1,7 @@
+// The tensor library's context and types: failed preconditions, the type table, the half tables, the
+// context's memory and the tensors made in it. The operations, graphs and kernels have files of their
+// own beside it (ggml-ops.cpp, ggml-graph.cpp, ggml-forward-*.cpp).
+
 #include "tensor/ggml-impl.h"
 #include "tensor/ggml-quants.h"
 

@@ -1,3 +1,7 @@
+// The WebGPU back-end's device: the context and its call thread, the device objects and storage
+// buffers, uploads and downloads, and the back-end's entry points. Graph computation is in
+// ggml-wgpu-graph.cpp, the kernels' text in ggml-wgpu-kernels.cpp.
+
 #include "tensor/ggml-wgpu.h"
 
 #include "tensor/ggml-wgpu-impl.h"
