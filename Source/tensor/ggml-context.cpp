@@ -15,6 +15,9 @@
 #include <sched.h>
 #include <unistd.h>
 
+// OpenBLAS's own: ends its worker threads (the fork handler it registers uses it too) and joins them.
+extern "C" int blas_thread_shutdown_ (void);
+
 // ---- Failed preconditions ----
 
 namespace
@@ -322,6 +325,9 @@ ggml_context* ggml_init (ggml_init_params params)
         ggml_setup_op_has_task_pass();
         // The computation's own threads call the matrix product side by side: each call runs on its caller.
         openblas_set_num_threads (1);
+        // So the library's own worker threads (one per core, started when it loads and again after a fork)
+        // never work: they are asked to end and joined, and a single-threaded call never restarts them.
+        blas_thread_shutdown_();
         isFirstCall = false;
     }
 
