@@ -374,8 +374,8 @@ void strokeSymbol (juce::Graphics& g, Recipe recipe, juce::Rectangle<float> box,
 }
 
 // A footer symbol's ink on its face: the wanted colour, turned darker on a light face (lighter on a
-// dark one) until it reads at 6:1 or better. The footer shows its pictures at a third of their size
-// or less, where the strokes blend into the face: the ink aims above the 4.5:1 the shown symbol keeps.
+// dark one) until it reads at 6:1 or better. The footer shows its pictures at less than half their
+// size, where the strokes blend into the face: the ink aims above the 4.5:1 the shown symbol keeps.
 juce::Colour footerInk (std::uint32_t face, std::uint32_t wanted)
 {
     constexpr double aimed = 6.0;
