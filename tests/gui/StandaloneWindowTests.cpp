@@ -1,10 +1,9 @@
-#include "framework/juce_ext/JuceText.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/StandaloneWindow.h"
 #include "support/MessageLoopWait.h"
-#include "support/TracerFixtures.h"
 #include "support/gui/AlertAnswerer.h"
+#include "tracer/ShortTraining.h"
 
 #include <chrono>
 
@@ -183,34 +182,10 @@ TEST_F (StandaloneWindow, TheCloseButtonDuringATrainingAsksThenStopsItAndCloses)
 {
     juce::TemporaryFile folder;
     ASSERT_TRUE (folder.getFile().createDirectory());
-    const auto tone = folder.getFile().getChildFile ("tone.wav");
-    const auto take = folder.getFile().getChildFile ("take.wav");
-    const auto toneSamples = corvane::test::TracerFixtures::tracerTone();
-    corvane::test::TracerFixtures::write (tone.getFullPathName().toStdString(), toneSamples);
-    corvane::test::TracerFixtures::write (take.getFullPathName().toStdString(),
-                                          corvane::test::TracerFixtures::knownAmp (toneSamples));
     auto& tracing = processor().getServices().tracingManager;
-    tracing.referenceFilePath = Norvex::juce_ext::fromJuce (tone.getFullPathName());
-    TracingRecordingEntry entry;
-    entry.path = Norvex::juce_ext::fromJuce (take.getFullPathName());
-    entry.traceType = "Amp + Cab";
-    tracing.recordings = { entry };
-    tracing.trainingSampleRate = 16000;
-    tracing.configurationIndex = 0;
-    tracing.trainingBackend = GlobalTrainingWrapper::CPU;
-    tracing.trainingWrapper.cpuThreads = 2;
-    tracing.validateRecordings();
-    ASSERT_TRUE (tracing.recordingsValid);
     // The smallest network on a run that goes on until it is stopped.
-    const nlohmann::json extra = { { "override_stopping_criteria",
-                                     { { "minimum_epochs", 100000 }, { "maximum_epochs", 100000 } } } };
-    tracing.setTrainingStarter (
-        [&tracing, extra] (const NeuralTraceTracingManager::TrainingRequest& request)
-        {
-            return tracing.trainingWrapper.initiateNewTraining (request.referencePath, request.processedPath,
-                                                                request.sampleRate, request.configurationName,
-                                                                request.backend, request.stoppingScenario, extra);
-        });
+    corvane::test::prepareShortTraining (tracing, folder.getFile(), 100000);
+    ASSERT_TRUE (tracing.recordingsValid);
     ASSERT_TRUE (tracing.startLocalTracing (0).isEmpty());
 
     auto* editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (processor().getActiveEditor());

@@ -1,3 +1,4 @@
+#include "ShortTraining.h"
 #include "TracerWizardFixture.h"
 
 #include "gui/tracer/CallOutBoxLabelComponent.h"
@@ -151,31 +152,8 @@ protected:
     // CPU.
     void prepareSession (int epochs)
     {
-        const auto tone = folder.getFile().getChildFile ("tone.wav");
-        const auto take = folder.getFile().getChildFile ("take.wav");
-        const auto toneSamples = TracerFixtures::tracerTone();
-        TracerFixtures::write (tone.getFullPathName().toStdString(), toneSamples);
-        TracerFixtures::write (take.getFullPathName().toStdString(), TracerFixtures::knownAmp (toneSamples));
-        tracing.referenceFilePath = Norvex::juce_ext::fromJuce (tone.getFullPathName());
-        TracingRecordingEntry entry;
-        entry.path = Norvex::juce_ext::fromJuce (take.getFullPathName());
-        entry.traceType = "Amp + Cab";
-        tracing.recordings = { entry };
-        tracing.trainingSampleRate = 16000;
-        tracing.configurationIndex = 0;
-        tracing.trainingBackend = GlobalTrainingWrapper::CPU;
-        tracing.validateRecordings();
+        corvane::test::prepareShortTraining (tracing, folder.getFile(), epochs);
         ASSERT_TRUE (tracing.recordingsValid);
-        tracing.trainingWrapper.cpuThreads = 2;
-        const nlohmann::json extra = { { "override_stopping_criteria",
-                                         { { "minimum_epochs", epochs }, { "maximum_epochs", epochs } } } };
-        tracing.setTrainingStarter (
-            [this, extra] (const NeuralTraceTracingManager::TrainingRequest& request)
-            {
-                return tracing.trainingWrapper.initiateNewTraining (request.referencePath, request.processedPath,
-                                                                    request.sampleRate, request.configurationName,
-                                                                    request.backend, request.stoppingScenario, extra);
-            });
     }
 
     // Ticks the host every 10 ms until the condition holds or a minute has passed.
@@ -608,16 +586,7 @@ TEST_F (TracerTracingPage, NoThreadOrEngineOutlivesAFinishedOrCancelledRun)
         SCOPED_TRACE (run.cancelled ? "cancelled" : run.backend == GlobalTrainingWrapper::CPU ? "CPU" : "GPU");
         tracing.trainingBackend = run.backend;
         // A cancelled run is long and held in its second epoch until the cancel has been confirmed.
-        const int epochs = run.cancelled ? 1000 : 2;
-        const nlohmann::json extra = { { "override_stopping_criteria",
-                                         { { "minimum_epochs", epochs }, { "maximum_epochs", epochs } } } };
-        tracing.setTrainingStarter (
-            [this, extra] (const NeuralTraceTracingManager::TrainingRequest& request)
-            {
-                return tracing.trainingWrapper.initiateNewTraining (request.referencePath, request.processedPath,
-                                                                    request.sampleRate, request.configurationName,
-                                                                    request.backend, request.stoppingScenario, extra);
-            });
+        corvane::test::trainForEpochs (tracing, run.cancelled ? 1000 : 2);
         HoldGate gate;
         if (run.cancelled)
             gate.close();
