@@ -575,8 +575,12 @@ void FooterComponent::layoutComponents()
     place (buttonLockEffects, 7.33f, footerButtonRowY);
     place (buttonViewMidi, 8.0f, controlRowY);
     place (buttonRouting, 8.82f, controlRowY);
+    // The switch's three captions stand close: each as high as a caption reads at the smallest size.
     for (int i = 0; i < routingLabels.size(); ++i)
+    {
         place (*routingLabels[i], 9.11f, 35 + 13 * i);
+        PedalPanelFrame::keepReadable (*this, *routingLabels[i]);
+    }
     place (buttonLockRouting, 9.37f, footerButtonRowY);
     place (knobOutput, 10.0f, controlRowY);
     placeReadout (labelOutputValue, 10.0f);

@@ -358,6 +358,14 @@ void PresetInfoComponent::layoutComponents()
         helper->setScaledCentre (&titleLabels[static_cast<size_t> (column)], x, titleCentreY);
         helper->setScaledCentre (&valueLabels[static_cast<size_t> (column)], x, valueCentreY);
     }
+    // At the smallest sizes the texts keep capitals as high as the editor's captions.
+    const float scale = juce::Component::getApproximateScaleFactorForComponent (this);
+    if (scale > 0.0f)
+        for (auto* labels : { &titleLabels, &valueLabels })
+            for (auto& label : *labels)
+                if (const float least = CorvaneFonts::smallestReadableHeight (scale);
+                    label.getFont().getHeight() < least)
+                    label.setFont (label.getFont().withHeight (least));
     helper->setScaledCentre (&previousButton, 6, arrowCentreY);
     helper->setScaledCentre (&nextButton, columnPitch - 7, arrowCentreY);
     helper->setScaledCentre (&nameAreaButton, leftMargin, designHeight / 2);
