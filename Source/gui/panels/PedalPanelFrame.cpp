@@ -128,7 +128,7 @@ int DesignX::resolve (float centre) const
 
 Norvex::juce_ext::AudioApplication& applicationOf (EditorHost& processor)
 {
-    return processor.application();
+    return processor.library().application();
 }
 
 bool isOn (float normalised)
