@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Norvex
 {
@@ -23,9 +24,14 @@ void PeakDetector<T>::setSampleRate (float rate)
 template <typename T>
 T PeakDetector<T>::process (T* statePtr, T x) const
 {
-    // Instant attack; an equal input takes the release branch and leaves the state as it is.
+    // Instant attack; an equal input takes the release branch and leaves the state as it is. A level
+    // that silence no longer releases is none: below the smallest normal number, or where its step
+    // is too small to move it (with subnormals flushed to zero, as the processor runs, the release
+    // stalls near the smallest normal number over the coefficient), it would never reach zero.
     const T current = *statePtr;
-    const T next = x > current ? x : current + (x - current) * this->coefficient;
+    const T released = x > current ? x : current + (x - current) * this->coefficient;
+    const bool stalled = x == T (0) && released == current;
+    const T next = released < std::numeric_limits<T>::min() || stalled ? T (0) : released;
     *statePtr = next;
     return next;
 }
@@ -44,7 +50,12 @@ template <typename T>
 void PeakDetector<T>::followBlockAbs (const T* in, int n)
 {
     T current = getLevel();
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    // Zeros at a zero level leave it there.
+    if (current == T (0))
+        while (i < n && in[i] == T (0))
+            ++i;
+    for (; i < n; ++i)
         PeakDetector<T>::process (&current, std::abs (in[i]));
     setState (current);
 }

@@ -114,12 +114,19 @@ template <typename T>
 class LFO : public Oscillator<T>
 {
 public:
-    /** Moves on by n values left unread, with the very calls that read them: an owner resting on
-        silence keeps its modulator where processing would have taken it. */
-    void skip (int n)
+    /** Moves on by n values left unread, exactly where the calls that read them would take it: an
+        owner resting on silence keeps its modulator where processing would have taken it. Only the
+        phase (or the random state) moves; no value is evaluated. */
+    virtual void skip (int n)
     {
+        if (this->waveform == Oscillator<T>::Random)
+        {
+            for (int i = 0; i < n; ++i)
+                this->getNextValue();
+            return;
+        }
         for (int i = 0; i < n; ++i)
-            this->getNextValue();
+            this->advancePhase();
     }
 };
 
@@ -160,6 +167,35 @@ public:
         this->advancePhase();
         trackedPhase = this->phase;
         return static_cast<T> (v * this->depth + this->offset);
+    }
+
+    /** As the calls would, bit for bit; the phasor is turned only for the calls after the last
+        setting from the phase that the skipped ones make (the others' turns would be set over). */
+    void skip (int n) override
+    {
+        if (this->waveform != Oscillator<T>::Sine)
+        {
+            LFO<T>::skip (n);
+            return;
+        }
+        while (n > 0)
+        {
+            const bool resyncDue = this->phase != trackedPhase || this->increment != trackedIncrement || countdown <= 0;
+            const int untilResync = resyncDue ? resyncInterval : countdown;
+            if (n < untilResync || untilResync <= 0)
+                break;
+            // These calls end on a setting from the phase due at the next call: only their phase
+            // steps and the increment's phasor last.
+            if (resyncDue && this->increment != trackedIncrement)
+                resync();
+            for (int i = 0; i < untilResync; ++i)
+                this->advancePhase();
+            trackedPhase = this->phase;
+            countdown = 0;
+            n -= untilResync;
+        }
+        for (; n > 0; --n)
+            getNextValue();
     }
 
 private:

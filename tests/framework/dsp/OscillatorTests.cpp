@@ -346,16 +346,16 @@ TEST (LFO, SkipMovesOnAsReadingTheValues)
     const struct
     {
         int waveform, skipped;
-    } cases[] = { { Oscillator<double>::Sine, 0 },
-                  { Oscillator<double>::Sine, 1 },
-                  { Oscillator<double>::Sine, 300 },
-                  { Oscillator<double>::Triangle, 257 },
+    } cases[] = { { Oscillator<double>::Sine, 0 },      { Oscillator<double>::Sine, 1 },
+                  { Oscillator<double>::Sine, 127 },    { Oscillator<double>::Sine, 128 },
+                  { Oscillator<double>::Sine, 300 },    { Oscillator<double>::Sine, 96001 },
+                  { Oscillator<double>::Random, 300 },  { Oscillator<double>::Triangle, 257 },
                   { Oscillator<double>::Square, 96000 } };
     for (const auto& c : cases)
     {
         LFO<double> plainRead, plainSkipped;
-        QuadratureLFO<double> turnedRead, turnedSkipped;
-        LFO<double>* const lfos[] = { &plainRead, &plainSkipped, &turnedRead, &turnedSkipped };
+        QuadratureLFO<double> turnedRead, turnedSkipped, turnedSkippedInBlocks;
+        LFO<double>* const lfos[] = { &plainRead, &plainSkipped, &turnedRead, &turnedSkipped, &turnedSkippedInBlocks };
         for (LFO<double>* lfo : lfos)
         {
             lfo->waveform = c.waveform;
@@ -371,10 +371,15 @@ TEST (LFO, SkipMovesOnAsReadingTheValues)
         }
         plainSkipped.skip (c.skipped);
         turnedSkipped.skip (c.skipped);
+        // As an owner resting block after block skips it.
+        for (int left = c.skipped; left > 0; left -= 100)
+            turnedSkippedInBlocks.skip (std::min (left, 100));
         for (int i = 0; i < 1000; ++i)
         {
-            ASSERT_EQ (plainRead.getNextValue(), plainSkipped.getNextValue()) << c.skipped << " " << i;
-            ASSERT_EQ (turnedRead.getNextValue(), turnedSkipped.getNextValue()) << c.skipped << " " << i;
+            const double plain = plainRead.getNextValue(), turned = turnedRead.getNextValue();
+            ASSERT_EQ (plain, plainSkipped.getNextValue()) << c.skipped << " " << i;
+            ASSERT_EQ (turned, turnedSkipped.getNextValue()) << c.skipped << " " << i;
+            ASSERT_EQ (turned, turnedSkippedInBlocks.getNextValue()) << c.skipped << " " << i;
         }
     }
 }
