@@ -3,6 +3,7 @@
 #include "framework/dsp/DelayLine.h"
 #include "framework/dsp/VicanekFilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -94,6 +95,43 @@ protected:
             phase = phase - std::trunc (phase) + 1.0;
     }
 
+    /** Where n calls of advancePhase take the phase, bit for bit, in a few steps per binade: inside
+        one binade of the phase every addition rounds the increment to that binade's spacing alone, so
+        k of them add k rounded increments, counted in whole spacings. A step that leaves the binade
+        or wraps, a rounding tie and anything unusual take advancePhase itself. */
+    void advancePhaseBy (int64_t n)
+    {
+        while (n > 0)
+        {
+            int exponent = 0;
+            std::frexp (phase, &exponent); // phase in [2^(exponent - 1), 2^exponent)
+            const bool usual =
+                increment > 0.0 && std::isfinite (increment) && phase > 0.0 && phase < 1.0 && exponent - 53 >= -1021;
+            if (usual)
+            {
+                const double spacing = std::ldexp (1.0, exponent - 53);
+                const double steps = increment / spacing;
+                if (steps < 4503599627370496.0 && steps - std::floor (steps) != 0.5)
+                {
+                    const auto rounded = static_cast<int64_t> (std::nearbyint (steps));
+                    if (rounded == 0)
+                        return; // each addition leaves the phase where it is
+                    const auto at = static_cast<int64_t> (phase / spacing);
+                    const int64_t room = ((int64_t (1) << 53) - 1 - at) / rounded;
+                    if (room > 0)
+                    {
+                        const int64_t k = std::min (room, n);
+                        phase = static_cast<double> (at + k * rounded) * spacing;
+                        n -= k;
+                        continue;
+                    }
+                }
+            }
+            advancePhase();
+            --n;
+        }
+    }
+
 private:
     /** 32-bit linear congruential step; the top 23 bits become a float mantissa in [2, 4). */
     double nextRandom()
@@ -125,8 +163,7 @@ public:
                 this->getNextValue();
             return;
         }
-        for (int i = 0; i < n; ++i)
-            this->advancePhase();
+        this->advancePhaseBy (n);
     }
 };
 
@@ -188,8 +225,7 @@ public:
             // steps and the increment's phasor last.
             if (resyncDue && this->increment != trackedIncrement)
                 resync();
-            for (int i = 0; i < untilResync; ++i)
-                this->advancePhase();
+            this->advancePhaseBy (untilResync);
             trackedPhase = this->phase;
             countdown = 0;
             n -= untilResync;

@@ -384,4 +384,29 @@ TEST (LFO, SkipMovesOnAsReadingTheValues)
     }
 }
 
+// The phase skipped by many calls at once lands where the calls take it, bit for bit, whatever
+// the frequency, the rate and the length: across binades, wraps and a sweep held still.
+TEST (LFO, LongSkipsLandOnThePhaseTheCallsReach)
+{
+    for (const double frequency : { 0.0, 0.013, 0.5, 3.7, 440.0, 9000.0 })
+        for (const float rate : { 44100.0f, 48000.0f, 192000.0f })
+            for (const int skipped : { 1, 63, 4096, 1234567 })
+            {
+                LFO<double> read, skipping;
+                for (LFO<double>* lfo : { &read, &skipping })
+                {
+                    lfo->frequency = frequency > 0.0 ? frequency : 1.0;
+                    lfo->setSampleRate (rate);
+                    lfo->reset();
+                    if (frequency == 0.0)
+                        lfo->increment = 0.0; // a held sweep
+                    lfo->getNextValue();
+                }
+                for (int i = 0; i < skipped; ++i)
+                    read.getNextValue();
+                skipping.skip (skipped);
+                ASSERT_EQ (read.phase, skipping.phase) << frequency << " Hz at " << rate << ", " << skipped;
+            }
+}
+
 } // namespace
