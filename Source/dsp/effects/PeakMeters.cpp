@@ -1,7 +1,9 @@
 #include "dsp/effects/PeakMeters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace Norvex
@@ -46,6 +48,18 @@ T PeakDetector<T>::process (T x)
     return next;
 }
 
+namespace
+{
+// Every sample +0 or -0, looked at as bits so that the whole block is read in wide steps.
+bool isAllZeros (const float* samples, int n)
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < n; ++i)
+        bits |= std::bit_cast<uint32_t> (samples[i]);
+    return (bits & 0x7fffffffu) == 0;
+}
+} // namespace
+
 template <typename T>
 void PeakDetector<T>::followBlockAbs (const T* in, int n)
 {
@@ -53,8 +67,12 @@ void PeakDetector<T>::followBlockAbs (const T* in, int n)
     int i = 0;
     // Zeros at a zero level leave it there.
     if (current == T (0))
+    {
+        if (isAllZeros (in, n))
+            return;
         while (i < n && in[i] == T (0))
             ++i;
+    }
     for (; i < n; ++i)
         PeakDetector<T>::process (&current, std::abs (in[i]));
     setState (current);
@@ -84,6 +102,9 @@ void PeakHolder<T>::raise (T value)
 template <typename T>
 void PeakHolder<T>::raiseToBlockPeak (const T* samples, int n)
 {
+    // Silence raises nothing.
+    if (isAllZeros (samples, n))
+        return;
     T peak = 0;
     for (int i = 0; i < n; ++i)
         peak = std::max (peak, std::abs (samples[i]));
