@@ -129,6 +129,11 @@ function(corvane_tests name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE corvane_test_support ${ARG_DEPS} GTest::gtest GTest::gtest_main)
     target_precompile_headers(${name} REUSE_FROM corvane_gtest_pch)
+    # In batches, as the programs with JUCE are; the architecture checkers keep small text helpers of the
+    # same names to themselves and stay file by file.
+    if(NOT name STREQUAL "corvane_architecture_tests")
+        corvane_unity_test_build(${name})
+    endif()
     corvane_test_pch_warnings(${name})
     set(environment)
     if(ARG_ENVIRONMENT)

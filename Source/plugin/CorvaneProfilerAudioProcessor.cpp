@@ -366,7 +366,9 @@ void CorvaneProfilerAudioProcessor::forwardHostTempo()
 {
     if (getPlayHead() == nullptr || parameterHost.hostParameterValue (Norvex::AudioRig::delayTempoSyncIndex) < 0.5f)
         return;
-    rig.setHostTempo (getPlayHeadPosition().bpm);
+    const double bpm = getPlayHeadPosition().bpm;
+    followedTempo.store (bpm, std::memory_order_relaxed);
+    rig.setHostTempo (bpm);
 }
 
 bool CorvaneProfilerAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -425,9 +427,13 @@ void CorvaneProfilerAudioProcessor::processBlockBypassed (juce::AudioBuffer<floa
 double CorvaneProfilerAudioProcessor::getTailLengthSeconds() const
 {
     const auto& parameters = getParameters();
-    return ProcessorTailLength::secondsFor (
-        [&parameters] (int index)
-        { return index >= 0 && index < parameters.size() ? parameters[index]->getValue() : 0.0f; });
+    ProcessorTailLength::Settings settings;
+    settings.hostValue = [&parameters] (int index)
+    { return index >= 0 && index < parameters.size() ? parameters[index]->getValue() : 0.0f; };
+    settings.reverbAlgorithm = metadataApplication.reverbAlgorithmInPlay();
+    settings.delayModel = parameterHost.delayModelInPlay();
+    settings.tempo = followedTempo.load (std::memory_order_relaxed);
+    return ProcessorTailLength::secondsFor (settings);
 }
 
 void CorvaneProfilerAudioProcessor::reset()

@@ -250,6 +250,9 @@ public:
     std::atomic<bool> loadingTrace { false };
 
 private:
+    // The host tempo the delays last followed (the audio thread writes it), for the tail.
+    std::atomic<double> followedTempo { 120.0 };
+
     // The processor builds its helpers and hands each only the parts it uses, in dependency order. The
     // rig holds the parameter host, made first (it drives the rig built right after it). The rig is
     // built before the services, which stop their threads in the destructor before it goes.

@@ -95,16 +95,24 @@ void ProcessorMetadataApplication::applyReverbAlgorithm (const Variant& value)
 {
     // The reverb maps v to algorithm floor (3 v): the middle of each third.
     float position = 1.0f / 6.0f;
+    auto algorithm = ProcessorTailLength::ReverbAlgorithm::longPlate;
     if (isNamed (value))
     {
         const String& name = value.getString();
         if (name == reverbAlgorithmPlate)
+        {
             position = 0.5f;
+            algorithm = ProcessorTailLength::ReverbAlgorithm::plate;
+        }
         else if (name == reverbAlgorithmHall)
+        {
             position = 5.0f / 6.0f;
+            algorithm = ProcessorTailLength::ReverbAlgorithm::hall;
+        }
         else if (name != reverbAlgorithmLongPlate)
             return;
     }
+    reverbAlgorithm.store (algorithm, std::memory_order_relaxed);
     for (auto* reverb : { &rig.blocks().reverbPreLeft, &rig.blocks().reverbPreRight, &rig.blocks().reverbPost })
         rig.setBlockParameter (*reverb, reverbAlgorithmParameter, position);
 }

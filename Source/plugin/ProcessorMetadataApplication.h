@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ProcessorTailLength.h"
+
 #include "framework/program/Program.h"
+
+#include <atomic>
 
 class NeuralTraceCabinetManager;
 class NeuralTraceManager;
@@ -40,6 +44,12 @@ public:
     // While a pack preset's program is applied its empty trace slots keep the pack's traces.
     bool skipEmptyTraceSlots = false;
 
+    // The reverb algorithm last given to the rig, for the tail the host reads (any thread).
+    ProcessorTailLength::ReverbAlgorithm reverbAlgorithmInPlay() const
+    {
+        return reverbAlgorithm.load (std::memory_order_relaxed);
+    }
+
 private:
     void applyAmpType (const Norvex::Variant& value);
     void applyRouting (const Norvex::Variant& value);
@@ -54,4 +64,7 @@ private:
     ProcessorTraceSlots& traceSlots;
     ProcessorTraceLoader& traceLoader;
     Norvex::String currentAmpType; // the amplifier type the engine was last switched to (empty: none)
+    std::atomic<ProcessorTailLength::ReverbAlgorithm> reverbAlgorithm {
+        ProcessorTailLength::ReverbAlgorithm::longPlate
+    };
 };

@@ -1,5 +1,6 @@
 #include "ProcessorParameterHost.h"
 
+#include "common/ProcessorStateKeys.h"
 #include "framework/juce_ext/AudioApplication.h"
 
 float ProcessorParameterHost::hostParameterValue (int index)
@@ -36,6 +37,22 @@ void ProcessorParameterHost::applyTremoloModel()
 void ProcessorParameterHost::applyDelayModel()
 {
     const Norvex::Variant& model = application.getProgramMetadata ("DelayModel");
+    using Model = ProcessorTailLength::DelayModel;
+    const Norvex::String name = model.isString() ? model.getString() : Norvex::String();
+    Model inPlay = multimodeDelayModel;
+    if (name == delayModelDigital)
+        inPlay = Model::digital;
+    else if (name == delayModelAnalog)
+        inPlay = Model::analog;
+    else if (name == delayModelSlapback)
+        inPlay = Model::slapback;
+    else if (name == delayModelCassette)
+        inPlay = Model::cassette;
+    else if (name == delayModel50sEcho)
+        inPlay = Model::fiftiesEcho;
+    if (inPlay != Model::digital)
+        multimodeDelayModel = inPlay;
+    delayModel.store (inPlay, std::memory_order_relaxed);
     rig.applyDelayModel (model, hostParameterValue (Norvex::AudioRig::delayStatusIndex) >= 0.5f,
                          hostParameterValue (Norvex::AudioRig::delayPositionIndex) >= 0.5f);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "ProcessorLoadFlags.h"
+#include "ProcessorTailLength.h"
 #include "common/core/LatestValueCells.h"
 #include "rig/AudioRig.h"
+
+#include <atomic>
 
 namespace Norvex::juce_ext
 {
@@ -32,6 +35,8 @@ public:
     // The host's status and the program's model of each effect reach the rig (message thread).
     void applyChorusModel();
     void applyDelayModel();
+    // The delay model last given to the rig, for the tail the host reads (any thread).
+    ProcessorTailLength::DelayModel delayModelInPlay() const { return delayModel.load (std::memory_order_relaxed); }
     void applyTremoloModel();
     NORVEX_AUDIO_THREAD void requestModelApplication (EffectModel effect) override;
     // The routines asked for away from the message thread, in the order delay, chorus, tremolo (message
@@ -55,4 +60,7 @@ private:
     Norvex::AudioRig& rig;
     ProcessorLoadFlags flags;
     LatestValueCells<3> pendingModels;
+    std::atomic<ProcessorTailLength::DelayModel> delayModel { ProcessorTailLength::DelayModel::digital };
+    // A model name outside the table keeps the multimode delay's model as it was (message thread).
+    ProcessorTailLength::DelayModel multimodeDelayModel = ProcessorTailLength::DelayModel::analog;
 };

@@ -58,19 +58,54 @@ void CorvaneStandaloneWindow::resized()
         optionsButton.setBounds (juceOptionsButton->getBounds());
 }
 
+const juce::String CorvaneStandaloneWindow::tracingQuitQuestion =
+    "A trace is being trained. Quitting stops the training and the trace is lost. Quit anyway?";
+
 void CorvaneStandaloneWindow::closeButtonPressed()
 {
     if (asking)
         return;
     auto* processor = dynamic_cast<CorvaneProfilerAudioProcessor*> (getAudioProcessor());
-    const auto question = processor != nullptr ? processor->loadedPreset.getQuitQuestion() : juce::String();
+    auto question = processor != nullptr ? processor->loadedPreset.getQuitQuestion() : juce::String();
+    if (isTracing())
+        question = tracingQuitQuestion + (question.isEmpty() ? juce::String() : "\n\n" + question);
     if (question.isEmpty())
     {
-        juce::StandaloneFilterWindow::closeButtonPressed();
+        closeNow();
         return;
     }
     ask (*this, asking, "Quit", question, "Quit",
-         [] (CorvaneStandaloneWindow& window) { window.juce::StandaloneFilterWindow::closeButtonPressed(); });
+         [] (CorvaneStandaloneWindow& window)
+         {
+             window.stopTracing();
+             window.closeNow();
+         });
+}
+
+bool CorvaneStandaloneWindow::isTracing()
+{
+    auto* processor = dynamic_cast<CorvaneProfilerAudioProcessor*> (getAudioProcessor());
+    if (processor == nullptr)
+        return false;
+    auto* session = processor->getTracingSession();
+    return session->getTrainingRun().running || session->isBatchThreadRunning();
+}
+
+void CorvaneStandaloneWindow::stopTracing()
+{
+    if (auto* processor = dynamic_cast<CorvaneProfilerAudioProcessor*> (getAudioProcessor()))
+    {
+        auto& tracing = processor->getServices().tracingManager;
+        tracing.stopBatchTracing();
+        tracing.trainingWrapper.run->cancel();
+    }
+}
+
+void CorvaneStandaloneWindow::closeNow()
+{
+    pluginHolder->savePluginState();
+    if (quit != nullptr)
+        quit();
 }
 
 void CorvaneStandaloneWindow::showOptionsMenu()

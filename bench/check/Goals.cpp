@@ -42,7 +42,11 @@ const WidthGoals avx512Goals {
 // of them with a busy loop sharing it, at a load of 30 to 48 on the whole machine. Unchanged code read
 // 0.250-0.267 (trainer; in the coarse tier 0.252-0.270). The network's and the architectures' from 16
 // runs of the kernels that sum a product's halves in turn, eight with a busy loop: the network read
-// 0.135-0.152 (coarse tier 0.133-0.157).
+// 0.135-0.152 (coarse tier 0.133-0.157). The network's, Heavy's and 4/2's set again the same way for
+// the layers of 12 and 24 channels played frame by frame and the activations side by side, from 14 runs
+// (coarse tier 7), half of them with a busy loop sharing the core: the network read 0.123-0.130 (coarse
+// tier 0.122-0.130, its goal stands), Heavy 2.117-2.314, 4/2 0.195-0.220; the other architectures' goals
+// stand over their readings (Feather 0.378-0.401, Light 0.702-0.741, Deep 1.471-1.547).
 const WidthGoals avx2Goals {
     Norvex::SimdVariant::Avx2,
     "256-bit",
@@ -62,11 +66,11 @@ const WidthGoals avx2Goals {
         { 16384, 0.777, 0.566, 0.883, 0.772, 0.975, 0.591 },
     },
     { { 256, 0.919, 0.855 }, { 4096, 1.113, 0.816 } },
-    0.175,
+    0.157,
     0.204,
     0.316,
     0.369,
-    { { "Light", 0.823 }, { "Feather", 0.441 }, { "4/2", 0.232 }, { "Heavy", 3.141 }, { "Deep", 1.810 } },
+    { { "Light", 0.823 }, { "Feather", 0.441 }, { "4/2", 0.256 }, { "Heavy", 2.745 }, { "Deep", 1.810 } },
 };
 } // namespace
 

@@ -1,15 +1,22 @@
 // The plug-in's editor window on a processor built directly: a full repaint at the Small, Medium and
 // Large sizes in both colour schemes (goal: within 16 ms at Large on one core), one idle tick of its
-// 33 ms timer while the window shows, and opening and closing the window.
+// 33 ms timer while the window shows, opening and closing the window, and making and showing it over
+// a library of 100,000 small presets (goal: within 1 s, the My Presets rows built on the way).
 
+#include "SmokeRun.h"
+#include "common/PluginProperties.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "support/SmallPresetLibrary.h"
 #include "support/TempHome.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -78,4 +85,45 @@ void EditorOpenAndClose (benchmark::State& state)
     }
 }
 BENCHMARK (EditorOpenAndClose)->Unit (benchmark::kMillisecond);
+
+// A second instance over a library of many small presets (87 bytes each, one bank folder) once the
+// packs have loaded: its editor made and shown as a host shows it, which builds the My Presets
+// browser's rows (hidden or not) and its first filter pass. CPU time of the process, after a first
+// editor of the process over an empty library.
+void EditorOpenWithLargeLibrary (benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    // The process's first editor loads what every editor shares: that goes before the timing.
+    openEditor().reset();
+    const int count = corvane::bench::isSmokeRun() ? 10 : static_cast<int> (state.range (0));
+    const fs::path presets (getUserPresetsFolder().getFullPathName().toStdString());
+    corvane::test::writeSmallPresetLibrary (presets, count);
+    {
+        CorvaneProfilerAudioProcessor processor;
+        processor.getServices().traceManager.setRegistrationState (NeuralTraceManager::registered);
+        auto& packs = processor.getProfilesManager();
+        for (int i = 0; i < 3000 && packs.getLoadAllState() != CorvaneProfilesManager::loadAllFinished; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        if (packs.getLoadAllState() != CorvaneProfilesManager::loadAllFinished)
+            state.SkipWithError ("the packs did not load");
+        int rows = 0;
+        for (auto _ : state)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+            window->setVisible (true);
+            state.PauseTiming();
+            const auto& browser = dynamic_cast<CorvaneProfilerAudioProcessorEditor&> (*window).userPresetBrowser;
+            rows = browser.allRows != nullptr ? browser.allRows->getNumChildElements() : 0;
+            window.reset();
+            state.ResumeTiming();
+        }
+        state.counters["rows"] = rows;
+    }
+    fs::remove_all (presets / "Big Bank");
+}
+BENCHMARK (EditorOpenWithLargeLibrary)
+    ->Arg (100000)
+    ->Iterations (1)
+    ->MeasureProcessCPUTime()
+    ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -82,7 +82,9 @@ namespace
 // A library of many small presets (87 bytes each, one bank folder): a second instance built over
 // it, and that instance's editor-side rows. held_bytes_per_preset is the heap the instance keeps
 // per preset, set against an instance over an empty library in the same run; peak_bytes_per_preset
-// the highest heap use while it is built.
+// the highest heap use while it is built. Goals at 100,000 presets: built within 2 s, under 2 KB
+// held and at the peak per preset (the first instance of a process, as a host's scan makes it,
+// within 3 s: BM_ConstructFirstInstance plus this row's library).
 void BM_ConstructWithLargeLibrary (benchmark::State& state)
 {
     namespace fs = std::filesystem;

@@ -1,7 +1,9 @@
 #include "LibraryLayers.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 namespace corvane::test
@@ -176,5 +178,81 @@ std::vector<std::string> LibraryLayers::findLinksAgainstTheRows (const IncludeRu
         }
     }
     return violations;
+}
+
+std::map<std::string, std::vector<std::string>> LibraryLayers::parseSources (const std::string& text)
+{
+    std::map<std::string, std::vector<std::string>> sources;
+    std::istringstream lines (text);
+    for (std::string line; std::getline (lines, line);)
+        if (const auto colon = line.find (':'); colon != std::string::npos)
+            sources[trimmed (line.substr (0, colon))] = words (line.substr (colon + 1));
+    return sources;
+}
+
+std::vector<std::string>
+LibraryLayers::findLinksNothingIncludes (const std::filesystem::path& sourceRoot,
+                                         const std::map<std::string, std::vector<std::string>>& sources) const
+{
+    const auto root = sourceRoot.lexically_normal();
+    std::map<std::string, std::set<std::string>> librariesOfFile, librariesOfFolder;
+    for (const auto& [library, files] : sources)
+        for (const auto& file : files)
+        {
+            librariesOfFile[file].insert (library);
+            librariesOfFolder[std::filesystem::path (file).parent_path().generic_string()].insert (library);
+        }
+    const auto librariesOf = [&] (const std::filesystem::path& file) -> std::set<std::string>
+    {
+        if (const auto found = librariesOfFile.find (file.generic_string()); found != librariesOfFile.end())
+            return found->second;
+        std::set<std::string> result;
+        for (const char* extension : { ".cpp", ".c", ".mm" })
+        {
+            auto source = file;
+            if (const auto found = librariesOfFile.find (source.replace_extension (extension).generic_string());
+                found != librariesOfFile.end())
+                result.insert (found->second.begin(), found->second.end());
+        }
+        if (result.empty())
+            if (const auto found = librariesOfFolder.find (file.parent_path().generic_string());
+                found != librariesOfFolder.end())
+                return found->second;
+        return result;
+    };
+
+    static const std::regex includeLine (R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<std::string> unused;
+    for (const auto& [library, files] : sources)
+    {
+        std::set<std::string> included;
+        for (const auto& file : files)
+        {
+            std::ifstream stream (root / file);
+            for (std::string line; std::getline (stream, line);)
+            {
+                std::smatch match;
+                if (! std::regex_search (line, match, includeLine))
+                    continue;
+                // A quoted name is looked for beside the including file first, then from Source/.
+                std::vector<std::filesystem::path> candidates;
+                if (match[1] == "\"")
+                    candidates.push_back (std::filesystem::path (file).parent_path() / match[2].str());
+                candidates.emplace_back (match[2].str());
+                for (const auto& candidate : candidates)
+                    if (std::filesystem::is_regular_file (root / candidate))
+                    {
+                        const auto owners = librariesOf (candidate.lexically_normal());
+                        included.insert (owners.begin(), owners.end());
+                        break;
+                    }
+            }
+        }
+        if (const auto found = links.find (library); found != links.end())
+            for (const auto& target : found->second)
+                if (target != library && sources.count (target) > 0 && included.count (target) == 0)
+                    unused.push_back (library + " links " + target + " but includes none of its files");
+    }
+    return unused;
 }
 } // namespace corvane::test

@@ -2,6 +2,7 @@
 
 #include "IncludeRules.h"
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -30,6 +31,18 @@ public:
     // its own folders in the include rules, one line each: the libraries stand in the rows' layer order. A
     // row that both compile (a folder's JUCE-free part as a library of its own) is left out of the comparison.
     std::vector<std::string> findLinksAgainstTheRows (const IncludeRules& rules) const;
+
+    // The files each library compiles, its headers among them (paths from Source/), read from
+    // "name: file file ..." lines.
+    static std::map<std::string, std::vector<std::string>> parseSources (const std::string& text);
+
+    // Every link from a library to another library of the text of which no file the first compiles
+    // includes a file, one line each: a library links only what its own sources include. A header no
+    // library lists belongs to the libraries that compile its source file, else to those that compile
+    // a file beside it.
+    std::vector<std::string>
+    findLinksNothingIncludes (const std::filesystem::path& sourceRoot,
+                              const std::map<std::string, std::vector<std::string>>& sources) const;
 
     // Whether `from` links `to`, directly or through the libraries it links (a library reaches itself).
     bool reaches (const std::string& from, const std::string& to) const;

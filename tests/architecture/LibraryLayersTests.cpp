@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using corvane::test::IncludeRules;
@@ -50,6 +51,49 @@ TEST (LibraryLayers, EveryLibraryLinksDownTheIncludeRows)
     EXPECT_TRUE (layers.findViolations (rules).empty()) << corvane::test::joinedLines (layers.findViolations (rules));
     const auto againstTheRows = layers.findLinksAgainstTheRows (rules);
     EXPECT_TRUE (againstTheRows.empty()) << corvane::test::joinedLines (againstTheRows);
+}
+
+// A library links only the libraries its own files include: a link nothing needs hides a layer's real
+// reach, lengthens the link lines and lets a file include what its library's row never meant to.
+TEST (LibraryLayers, EveryLibraryLinksOnlyWhatItsFilesInclude)
+{
+    const auto layers = parsedLayers (corvane::test::readFileBytes (CORVANE_LIBRARY_LAYERS));
+    const auto sources = LibraryLayers::parseSources (corvane::test::readFileBytes (CORVANE_LIBRARY_SOURCES));
+    const auto unused = layers.findLinksNothingIncludes (CORVANE_SOURCE_DIR, sources);
+    EXPECT_TRUE (unused.empty()) << corvane::test::joinedLines (unused);
+}
+
+// A link counts as used when one of the library's files includes a file of the linked library: one it
+// lists, a header beside a source it compiles, or a header in one of its folders.
+TEST (LibraryLayers, TheCheckerReportsLinksNothingIncludes)
+{
+    corvane::test::TempHome home;
+    const auto root = home.path() / "Source";
+    const std::pair<const char*, const char*> files[] = {
+        { "low/Low.h", "#pragma once\n" },
+        { "low/Low.cpp", "#include \"Low.h\"\n" },
+        { "low/Loose.h", "#pragma once\n" },
+        { "side/Side.cpp", "#include <vector>\n" },
+        { "mid/Mid.cpp", "#include \"low/Low.h\"\n" },
+        { "top/Top.cpp", "#include \"../low/Loose.h\"\n#include \"mid/Mid.h\"\n" },
+        { "top/Other.cpp", "// #include \"side/Side.h\"\n" },
+        { "mid/Mid.h", "#pragma once\n" },
+        { "side/Side.h", "#pragma once\n" },
+    };
+    for (const auto& [path, text] : files)
+        corvane::test::writeFileBytes (root / path, text);
+    const auto layers = parsedLayers ("base: low | zlib\n"
+                                      "side: side |\n"
+                                      "middle: mid | base side\n"
+                                      "upper: top | middle base side\n");
+    const auto sources = LibraryLayers::parseSources ("base: low/Low.cpp low/Low.h\n"
+                                                      "side: side/Side.cpp\n"
+                                                      "middle: mid/Mid.cpp\n"
+                                                      "upper: top/Top.cpp top/Other.cpp\n");
+    EXPECT_EQ (layers.findLinksNothingIncludes (root, sources), (std::vector<std::string> {
+                                                                    "middle links side but includes none of its files",
+                                                                    "upper links side but includes none of its files",
+                                                                }));
 }
 
 // The window's library reaches the plug-in only through the faces it declares itself: it links neither

@@ -1,7 +1,11 @@
+#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/StandaloneWindow.h"
 #include "support/MessageLoopWait.h"
 #include "support/gui/AlertAnswerer.h"
+#include "tracer/ShortTraining.h"
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -134,5 +138,82 @@ TEST_F (StandaloneWindow, TheOptionsButtonIsTheWindowsOwnWhereJucesWas)
             EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (8, 6, 60, window->getTitleBarHeight() - 8));
         }
     EXPECT_EQ (shown, 1);
+}
+
+// A click on the title bar's close button, as the system delivers it to the window's peer.
+void clickCloseButton (CorvaneStandaloneWindow& window)
+{
+    auto* close = window.getCloseButton();
+    ASSERT_NE (close, nullptr);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto at = window.getLocalPoint (close, close->getLocalBounds().getCentre()).toFloat();
+    // The button asks the system where the pointer is as it is released: the pointer is there first.
+    juce::Desktop::setMousePosition (close->getScreenBounds().getCentre());
+    corvane::test::runMessageLoopUntil (
+        [&] { return juce::Desktop::getMousePosition() == close->getScreenBounds().getCentre(); },
+        std::chrono::seconds (5));
+    auto time = juce::Time::currentTimeMillis();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    for (const int buttons : { 0, int (juce::ModifierKeys::leftButtonModifier), 0 })
+    {
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys (buttons);
+        peer->handleMouseEvent (mouse, at, juce::ModifierKeys (buttons), 0.0f, 0.0f, time += 20);
+    }
+    juce::ModifierKeys::currentModifiers = {};
+}
+
+// Clicks the close button until the answerer has answered a question (a click that lands while the
+// window is still settling on the display may find no button under it), a few times at most.
+bool closeButtonAsks (CorvaneStandaloneWindow& window, corvane::test::AlertAnswerer& answerer)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        clickCloseButton (window);
+        if (answerer.wait (2000))
+            return true;
+    }
+    return false;
+}
+
+// While a trace is trained the tracer holds the rest of the window modal; the title bar's close button
+// still asks, and Quit stops the training (its threads joined) and closes; Cancel leaves both going.
+TEST_F (StandaloneWindow, TheCloseButtonDuringATrainingAsksThenStopsItAndCloses)
+{
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    auto& tracing = processor().getServices().tracingManager;
+    // The smallest network on a run that goes on until it is stopped.
+    corvane::test::prepareShortTraining (tracing, folder.getFile(), 100000);
+    ASSERT_TRUE (tracing.recordingsValid);
+    ASSERT_TRUE (tracing.startLocalTracing (0).isEmpty());
+
+    auto* editor = dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (processor().getActiveEditor());
+    ASSERT_NE (editor, nullptr);
+    auto& tracer = editor->neuralTracer;
+    tracer.setVisible (true);
+    tracer.showPage (3);
+    tracer.refresh();
+    ASSERT_TRUE (tracer.isBusy());
+    ASSERT_TRUE (tracer.isCurrentlyModal (true));
+
+    int quits = 0;
+    window->quit = [&quits] { ++quits; };
+    {
+        corvane::test::AlertAnswerer cancel ("Cancel");
+        ASSERT_TRUE (closeButtonAsks (*window, cancel)) << "the close button asks while the tracer is modal";
+        EXPECT_EQ (cancel.title, "Quit");
+        EXPECT_EQ (cancel.message, CorvaneStandaloneWindow::tracingQuitQuestion);
+    }
+    EXPECT_EQ (quits, 0);
+    EXPECT_TRUE (tracing.trainingWrapper.run->running.load());
+
+    {
+        corvane::test::AlertAnswerer quit ("Quit");
+        ASSERT_TRUE (closeButtonAsks (*window, quit));
+    }
+    EXPECT_TRUE (corvane::test::runMessageLoopUntil ([&] { return quits == 1; }));
+    EXPECT_FALSE (tracing.trainingWrapper.run->running.load());
+    EXPECT_EQ (tracing.trainingWrapper.run->trainer, nullptr);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -757,6 +758,32 @@ std::map<juce::String, int> parameterIndices (juce::AudioPluginInstance& plugin)
 // A DAW opens a session by giving the state before it activates the plug-in, or after; into a new
 // instance or one that has played. Whatever the order, the session plays the same samples. The state
 // moves both cabinets' microphones and sets a delay time, which used to glide or land a sample off.
+// Repeats that never die away reach the host as the format's infinite tail, and a finite tail again
+// once they do.
+TEST_F (Vst3HostTest, RepeatsThatNeverDieAwayReachTheHostAsAnInfiniteTail)
+{
+    const auto indices = parameterIndices (*plugin);
+    const auto set = [&] (const char* identifier, float value)
+    {
+        const auto found = indices.find (identifier);
+        ASSERT_NE (found, indices.end()) << identifier;
+        productParameter (*plugin, found->second).setValueNotifyingHost (value);
+    };
+    plugin->prepareToPlay (testSampleRate, largestBlock);
+    for (const char* effect : { "Effects Status", "Delay Status" })
+        set (effect, 1.0f);
+    for (const char* effect : { "Reverb Status", "Spaceverb Status", "Delay BPM Sync" })
+        set (effect, 0.0f);
+    set ("Delay Feedback", 1.0f);
+    playedPhrase (*plugin);
+    EXPECT_EQ (plugin->getTailLengthSeconds(), std::numeric_limits<double>::infinity());
+    set ("Delay Feedback", 0.3f);
+    playedPhrase (*plugin);
+    EXPECT_GT (plugin->getTailLengthSeconds(), 0.5);
+    EXPECT_LT (plugin->getTailLengthSeconds(), 10.0);
+    plugin->releaseResources();
+}
+
 TEST_F (Vst3HostTest, ASessionPlaysTheSameSamplesWhicheverOrderTheHostLoadsIt)
 {
     const auto indices = parameterIndices (*plugin);

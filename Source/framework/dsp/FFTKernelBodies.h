@@ -458,6 +458,11 @@ void lastStage (T* xr, T* xi, std::size_t s)
 template <typename T, int W, bool ToInterleavedSwapped>
 constexpr bool interleavesInLanes = ToInterleavedSwapped&& swapsMiddleLanes<T, W>;
 
+// Whether the inverse's split scales its results (the 256-bit family, with W > 1): the inverse's lane
+// stage then writes its results unscaled, a multiply fewer per value.
+template <int W>
+constexpr bool splitScalesInverse = NORVEX_KERNEL_VECTOR_BYTES == 32 && W > 1;
+
 // Row t of a block, as the lane stage takes them.
 template <typename T, int W, bool ToInterleavedSwapped>
 constexpr std::size_t blockRow (int t)
@@ -501,7 +506,8 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
         const std::size_t at = std::size_t (k) * rows + block;
         if constexpr (ToInterleavedSwapped)
         {
-            const V first = im[k] * factor, second = re[k] * factor;
+            const V first = splitScalesInverse<W> ? im[k] : im[k] * factor;
+            const V second = splitScalesInverse<W> ? re[k] : re[k] * factor;
             if constexpr (interleavesInLanes<T, W, ToInterleavedSwapped>)
             {
                 store<T, W> (zr + 2 * at, __builtin_shufflevector (first, second, 0, 4, 2, 6));
@@ -918,6 +924,49 @@ void splitInverse (const T* real, const T* imag, T* zr, T* zi, std::size_t count
     zi[0] = x0 - xN;
 }
 
+// splitInversePair times `factor`, for Z[k] .. Z[k + W - 1] on a vector boundary and their mirrors
+// Z[N - k] .. Z[N - k - W + 1] (stored reversed from N - k - W + 1 on): the bins of k load and store
+// whole aligned vectors, and the factor rides on the rotation and on E. In the first block (k = 0)
+// the imaginary parts of bins 0 and N, which are not read, count as zero; Z[N] lands in the scratch
+// array's padding.
+template <typename T, int W, bool FirstBlock>
+NORVEX_KERNEL void splitInverseScaledPair (const T* real, const T* imag, T* zr, T* zi, std::size_t k, std::size_t count,
+                                           const T* rotationCos, const T* rotationSin, Vec<T, W> factor)
+{
+    using V = Vec<T, W>;
+    const std::size_t mirror = count - k - W + 1;
+    V ai = load<T, W> (imag + k), bi = reversed<T, W> (load<T, W> (imag + mirror));
+    if constexpr (FirstBlock)
+    {
+        ai[0] = T (0);
+        bi[0] = T (0);
+    }
+    const InverseHalves<T, W> h =
+        inverseHalves<T, W> (load<T, W> (real + k), ai, reversed<T, W> (load<T, W> (real + mirror)), bi,
+                             load<T, W> (rotationCos + k) * factor, load<T, W> (rotationSin + k) * factor);
+    const V er = h.er * factor, ei = h.ei * factor;
+    store<T, W> (zr + k, er - h.oi);
+    store<T, W> (zi + k, ei + h.orr);
+    store<T, W> (zr + mirror, reversed<T, W> (er + h.oi));
+    store<T, W> (zi + mirror, reversed<T, W> (h.orr - ei));
+}
+
+// splitInverse times `scale` with whole-vector pairs from bin 0 on: bins 0 .. N/2 - 1 and their
+// mirrors, then bin N/2 (its own mirror: E = (2 Re X, 0), O = (0, 2 Im X), w^(N/2) = i).
+template <typename T, int W>
+void splitInverseScaled (const T* real, const T* imag, T* zr, T* zi, std::size_t count, const T* rotationCos,
+                         const T* rotationSin, T scale)
+{
+    const Vec<T, W> factor = splat<T, W> (scale);
+    splitInverseScaledPair<T, W, true> (real, imag, zr, zi, 0, count, rotationCos, rotationSin, factor);
+#pragma GCC unroll 2
+    for (std::size_t k = W; k < count / 2; k += W)
+        splitInverseScaledPair<T, W, false> (real, imag, zr, zi, k, count, rotationCos, rotationSin, factor);
+    const std::size_t half = count / 2;
+    zr[half] = T (2) * real[half] * scale;
+    zi[half] = -(T (2) * imag[half]) * scale;
+}
+
 template <typename T, int W>
 void forwardReal (const RealFFTTables<T>& tables, const T* input, T* real, T* imag)
 {
@@ -944,9 +993,13 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     const std::size_t count = tables.size / 2;
     T* re = tables.work[0];
     T* im = tables.work[1];
-    splitInverse<T, W> (real, imag, re, im, count, tables.rotationCos, tables.rotationSin);
+    if constexpr (splitScalesInverse<W>)
+        splitInverseScaled<T, W> (real, imag, re, im, count, tables.rotationCos, tables.rotationSin, scale * T (0.5));
+    else
+        splitInverse<T, W> (real, imag, re, im, count, tables.rotationCos, tables.rotationSin);
     // The inverse DFT is the forward one with real and imaginary parts exchanged on the way in
-    // and out: pass the arrays swapped and read the result swapped. splitInverse left a factor 2 in.
+    // and out: pass the arrays swapped and read the result swapped. splitInverse left a factor 2 in,
+    // which the lane stage's scale takes out (splitInverseScaled has applied the whole scale).
     T *viewRe, *viewIm;
     [[maybe_unused]] const int lastRadix =
         columnStages<T, W> (tables, tables.inversePlan, tables.inverseStageTwiddles, nullptr, im, re, tables.work[3],

@@ -171,7 +171,14 @@ void ProgramBank::removeProgram (int index)
 void ProgramBank::sortPrograms()
 {
     Program* const current = getCurrentProgram();
-    programs.sort (ProgramComparator::getInstance());
+    // Programs read from a folder listed by name mostly come in order already: one pass finds
+    // that, and names strictly in order have no other sorted order (no equal names to move).
+    const auto& comparator = ProgramComparator::getInstance();
+    bool inOrder = true;
+    for (int i = 1; i < programs.size() && inOrder; ++i)
+        inOrder = comparator.compare (programs[i - 1], programs[i]) < 0;
+    if (! inOrder)
+        programs.sort (comparator);
     currentProgramIndex = current != nullptr ? programs.indexOf (current) : -1;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -39,43 +40,88 @@ bool hasExtension (const File& file, const String& extension)
     return file.getFileExtension (extension.startsWithChar ('.')).equals (extension);
 }
 
-// The entries of a folder without "." and "..". The listing of a path that is not a folder would
-// be its parent's, so such a path lists nothing.
+// An entry of a folder listing: its File, its whole name and whether it is a folder.
+struct Listed
+{
+    File file;
+    String name;
+    bool isFolder;
+};
+
+// The entries of a folder without "." and "..", read through one open folder that stays open as
+// long as the listing: its files can be opened relative to it, without the system walking the
+// whole path again for each one. The listing of a path that is not a folder would be its
+// parent's, so such a path lists nothing.
+class FolderListing : private Uncopyable
+{
+public:
+    FolderListing (const File& folder, bool sorted)
+    {
+        if (folder.isEmpty())
+            return;
+        stream = ::opendir (folder.getFullPathName().toUTF8());
+        if (stream == nullptr)
+            return;
+        const String prefix = folder.addTrailingSeparator();
+        const int descriptor = ::dirfd (stream);
+        while (const dirent* entry = ::readdir (stream))
+        {
+            const String name (entry->d_name, std::strlen (entry->d_name));
+            if (name == "." || name == "..")
+                continue;
+            // The kind comes with the listing where the file system gives it; a link or an
+            // unknown kind is looked up (following links, as File::isDirectory does).
+            bool isFolder = false;
+            if (sorted)
+            {
+                if (entry->d_type == DT_DIR)
+                    isFolder = true;
+                else if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+                {
+                    struct stat info
+                    {
+                    };
+                    isFolder = ::fstatat (descriptor, entry->d_name, &info, 0) == 0 && S_ISDIR (info.st_mode);
+                }
+            }
+            entries.push_back ({ File (prefix.concatenate (name)), name, isFolder });
+        }
+        // Folders first, then by name ignoring case, as File::CaseInsensitiveTypeAndNameComparator
+        // orders them; each entry's kind is known before the sort, not looked up at every
+        // comparison (a folder of 100,000 presets would cost millions of look-ups).
+        if (sorted)
+            std::stable_sort (entries.begin(), entries.end(),
+                              [] (const Listed& a, const Listed& b)
+                              {
+                                  if (a.isFolder != b.isFolder)
+                                      return a.isFolder;
+                                  return String::compareIgnoreCase (a.name.toUTF8(), b.name) < 0;
+                              });
+    }
+
+    ~FolderListing()
+    {
+        if (stream != nullptr)
+            ::closedir (stream);
+    }
+
+    const std::vector<Listed>& getEntries() const { return entries; }
+
+    // The open folder, for opening its entries by name; -1 when it could not be opened.
+    int getDescriptor() const { return stream != nullptr ? ::dirfd (stream) : -1; }
+
+private:
+    DIR* stream = nullptr;
+    std::vector<Listed> entries;
+};
+
 Array<File> listFolder (const File& folder, bool sorted)
 {
-    Array<File> entries;
-    if (! folder.isDirectory())
-        return entries;
-
-    // Folders first, then by name ignoring case, as File::CaseInsensitiveTypeAndNameComparator
-    // orders them; each entry's kind is looked up once, not at every comparison (a folder of
-    // 100,000 presets would cost millions of look-ups).
-    struct Listed
-    {
-        File file;
-        String name;
-        bool isFolder;
-    };
-    std::vector<Listed> listed;
-    DirectoryIterator iterator (folder);
-    for (File entry = iterator.next(); ! entry.isEmpty(); entry = iterator.next())
-    {
-        const String name = entry.getFileName (true);
-        if (name == "." || name == "..")
-            continue;
-        listed.push_back ({ entry, name, sorted && entry.isDirectory() });
-    }
-    if (sorted)
-        std::stable_sort (listed.begin(), listed.end(),
-                          [] (const Listed& a, const Listed& b)
-                          {
-                              if (a.isFolder != b.isFolder)
-                                  return a.isFolder;
-                              return String::compareIgnoreCase (a.name.toUTF8(), b.name) < 0;
-                          });
-    for (const auto& entry : listed)
-        entries.add (entry.file);
-    return entries;
+    Array<File> files;
+    const FolderListing listing (folder, sorted);
+    for (const auto& entry : listing.getEntries())
+        files.add (entry.file);
+    return files;
 }
 
 // The child of folder named name, or the empty File when the name would not stay inside it.
@@ -121,13 +167,16 @@ ProgramBankStorage::ProgramBankStorage (const ApplicationDescriptor* application
 }
 
 // The whole file, decoded, as UTF-8 text; false when it cannot be read or decoded.
-bool ProgramBankStorage::readTextFile (const File& file, String& text) const
+bool ProgramBankStorage::readTextFile (const File& file, String& text, int folderDescriptor) const
 {
     // One open and one look at what was opened: a library of 100,000 presets is read file by
-    // file, so every system call per file counts. A pipe or device under a program's name would
-    // block the load for good at its opening (non-blocking here) or its reading, so it is skipped
-    // with a note; a folder or nothing at all is skipped silently.
-    const int descriptor = ::open (file.getFullPathName().toUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // file, so every system call per file counts (a file of a listed folder is opened by its name
+    // in that folder, without walking its whole path). A pipe or device under a program's name
+    // would block the load for good at its opening (non-blocking here) or its reading, so it is
+    // skipped with a note; a folder or nothing at all is skipped silently.
+    constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int descriptor = folderDescriptor >= 0 ? ::openat (folderDescriptor, file.getFileName (true).toUTF8(), flags)
+                                                 : ::open (file.getFullPathName().toUTF8(), flags);
     if (descriptor < 0)
         return false;
     struct stat info
@@ -158,6 +207,10 @@ bool ProgramBankStorage::readTextFile (const File& file, String& text) const
             break;
         }
         size += got;
+        // Less than was asked for once the size it had is in: its end, without a second read to
+        // see it (a short read before that size, as some file systems give, reads on).
+        if (got < chunk && size >= static_cast<std::int64_t> (info.st_size))
+            break;
     }
     ::close (descriptor);
     if (failed)
@@ -238,14 +291,15 @@ ProgramBankStorage::LoadedBanks ProgramBankStorage::readBankFolders (const File&
         ProgramBank& bank = loaded.banks.emplace_back (folderName, templateProgram, application);
         ProgramBank::ProgramAdder adder (bank);
 
-        const Array<File> files = listFolder (folder, true);
-        for (const File& file : files)
+        const FolderListing listing (folder, true);
+        for (const Listed& entry : listing.getEntries())
         {
+            const File& file = entry.file;
             if (! hasExtension (file, extension))
                 continue;
 
             String text;
-            if (! readTextFile (file, text))
+            if (! readTextFile (file, text, listing.getDescriptor()))
                 continue;
             auto read = std::make_unique<Program> (readTemplate);
             Program& program = *read;

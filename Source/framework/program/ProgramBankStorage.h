@@ -88,7 +88,8 @@ public:
     static String storageName (const String& name, const String& replacement);
 
 private:
-    bool readTextFile (const File& file, String& text) const;
+    // folderDescriptor: the open folder the file is listed in, or -1 to open it by its whole path.
+    bool readTextFile (const File& file, String& text, int folderDescriptor = -1) const;
     std::unique_ptr<ProgramBank> readBankFile (const File& file, const String& extension,
                                                const Program& templateProgram) const;
 

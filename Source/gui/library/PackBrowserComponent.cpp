@@ -534,7 +534,7 @@ juce::Component* PackBrowserComponent::refreshOtherCellComponent (int row, int c
     if (cell == nullptr)
     {
         delete existing;
-        cell = new RatingColumnComponent (*this);
+        cell = new RatingColumnComponent ([this] (int ratedRow, int rating) { rateRow (ratedRow, rating); });
     }
     cell->setRowAndColumn (row, columnId);
     const auto [pack, preset] = rowNames (row);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -227,10 +228,14 @@ juce::String PresetBrowserBase::toJuce (const Norvex::String& text)
 
 juce::String PresetBrowserBase::metadataText (const Norvex::Program& program, const char* key)
 {
-    const Norvex::String name (key); // made once for both look-ups
-    if (! program.hasMetadata (name))
+    return metadataText (program, Norvex::String (key)); // made once for both look-ups
+}
+
+juce::String PresetBrowserBase::metadataText (const Norvex::Program& program, const Norvex::String& key)
+{
+    if (! program.hasMetadata (key))
         return {};
-    const auto& value = program.getMetadataEntry (name).value;
+    const auto& value = program.getMetadataEntry (key).value;
     return value.isString() ? toJuce (value.getString()) : juce::String();
 }
 
@@ -245,32 +250,54 @@ const Norvex::Program* PresetBrowserBase::findPackPreset (CorvaneProfilesManager
     return preset >= 0 ? &presets.getProgram (preset) : nullptr;
 }
 
+namespace
+{
+// A column's attribute and the metadata key it shows, both made once: a library of many presets
+// sets them for every row, and making an attribute name or a key from its characters looks it up
+// or converts it each time.
+struct ColumnFromMetadata
+{
+    juce::Identifier attribute;
+    Norvex::String key;
+};
+
+using ColumnsFromMetadata = std::vector<ColumnFromMetadata>;
+
+void setColumnsFromMetadata (juce::XmlElement& row, const Norvex::Program& program, const ColumnsFromMetadata& columns)
+{
+    for (const auto& column : columns)
+        row.setAttribute (column.attribute, PresetBrowserBase::metadataText (program, column.key));
+}
+} // namespace
+
 void PresetBrowserBase::setPackPresetColumns (juce::XmlElement& row, const Norvex::Program& packPreset)
 {
-    for (const auto& [attribute, key] :
-         { std::pair { "Amplifier", "TraceAmplifier" }, std::pair { "Cabinet", "TraceCabinet" },
-           std::pair { "Microphone", "TraceMicrophone" }, std::pair { "Guitar", "TraceGuitar" },
-           std::pair { "Pickup", "TracePickup" }, std::pair { "Notes", "TraceNotes" } })
-        row.setAttribute (attribute, metadataText (packPreset, key));
-    if (packPreset.hasMetadata ("TraceInstrumentType"))
-        for (const auto& [attribute, key] :
-             { std::pair { "Instrument", "TraceInstrumentType" }, std::pair { "GainType", "TraceGainType" },
-               std::pair { "Stomp", "TracePedals" } })
-            row.setAttribute (attribute, metadataText (packPreset, key));
+    static const ColumnsFromMetadata columns { { "Amplifier", "TraceAmplifier" },   { "Cabinet", "TraceCabinet" },
+                                               { "Microphone", "TraceMicrophone" }, { "Guitar", "TraceGuitar" },
+                                               { "Pickup", "TracePickup" },         { "Notes", "TraceNotes" } };
+    static const ColumnsFromMetadata instrumentColumns { { "Instrument", "TraceInstrumentType" },
+                                                         { "GainType", "TraceGainType" },
+                                                         { "Stomp", "TracePedals" } };
+    static const Norvex::String instrumentKey ("TraceInstrumentType");
+    setColumnsFromMetadata (row, packPreset, columns);
+    if (packPreset.hasMetadata (instrumentKey))
+        setColumnsFromMetadata (row, packPreset, instrumentColumns);
 }
 
 void PresetBrowserBase::setTraceColumns (juce::XmlElement& row, const Norvex::Program& program)
 {
-    for (const auto& [attribute, key] :
-         { std::pair { "ArtistUser", "TraceUserName" }, std::pair { "Instrument", "TraceInstrumentType" },
-           std::pair { "Amplifier", "TraceAmplifier" }, std::pair { "Cabinet", "TraceCabinet" },
-           std::pair { "Microphone", "TraceMicrophone" }, std::pair { "Stomp", "TraceStomp" },
-           std::pair { "GainType", "TraceGainType" }, std::pair { "Notes", "TraceNotes" } })
-        row.setAttribute (attribute, metadataText (program, key));
-    if (row.getStringAttribute ("ArtistUser").isEmpty())
+    static const ColumnsFromMetadata columns {
+        { "ArtistUser", "TraceUserName" },   { "Instrument", "TraceInstrumentType" },
+        { "Amplifier", "TraceAmplifier" },   { "Cabinet", "TraceCabinet" },
+        { "Microphone", "TraceMicrophone" }, { "Stomp", "TraceStomp" },
+        { "GainType", "TraceGainType" },     { "Notes", "TraceNotes" }
+    };
+    setColumnsFromMetadata (row, program, columns);
+    const auto& artistUser = columns.front().attribute;
+    if (row.getStringAttribute (artistUser).isEmpty())
     {
         static const juce::String unknownUser ("Unknown Username"); // one text for every such row
-        row.setAttribute ("ArtistUser", unknownUser);
+        row.setAttribute (artistUser, unknownUser);
     }
 }
 

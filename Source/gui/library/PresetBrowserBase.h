@@ -124,6 +124,7 @@ public:
     static juce::String toJuce (const Norvex::String& text);
     // A metadata text of a program; empty when the program does not carry the key or holds no text.
     static juce::String metadataText (const Norvex::Program& program, const char* key);
+    static juce::String metadataText (const Norvex::Program& program, const Norvex::String& key);
     // The preset of that name (ignoring case) of the pack of exactly that name; null when either is
     // missing or the name is empty. Loads the pack when it is not loaded yet.
     static const Norvex::Program* findPackPreset (CorvaneProfilesManager& packs, const juce::String& packName,

@@ -2,7 +2,6 @@
 
 #include "common/images/CorvaneResourceLoader.h"
 #include "gui/browsers/BrowserTable.h"
-#include "gui/library/PackBrowserComponent.h"
 
 namespace
 {
@@ -12,11 +11,11 @@ std::unique_ptr<juce::Drawable> starIcon()
 }
 } // namespace
 
-RatingColumnComponent::RatingColumnComponent (PackBrowserComponent& owner)
-    : slider (starIcon().get(), 0xff000000, 0xff000000, "RatingSlider"), browser (owner)
+RatingColumnComponent::RatingColumnComponent (std::function<void (int row, int rating)> rateRowToUse)
+    : slider (starIcon().get(), 0xff000000, 0xff000000, "RatingSlider"), rateRow (std::move (rateRowToUse))
 {
     slider.setRange (0.0, 5.0, 1.0);
-    slider.onValueChange = [this] { browser.rateRow (row, (int) slider.getValue()); };
+    slider.onValueChange = [this] { rateRow (row, (int) slider.getValue()); };
     addAndMakeVisible (slider);
 }
 

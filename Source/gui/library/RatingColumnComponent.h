@@ -4,14 +4,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class PackBrowserComponent;
+#include <functional>
 
 // The My Rating cell of a pack browser row: five stars filling the cell. A click or drag rates the
-// row's preset through the browser; the stars take the accent colour on the current preset's row.
+// row's preset through the browser (`rateRow`: the row and its new rating); the stars take the accent colour on the current preset's row.
 class RatingColumnComponent : public juce::Component
 {
 public:
-    explicit RatingColumnComponent (PackBrowserComponent& browser);
+    explicit RatingColumnComponent (std::function<void (int row, int rating)> rateRow);
 
     void setRowAndColumn (int row, int columnId);
     // The lit stars in the accent colour (the current preset's row) or the text colour, the unlit
@@ -24,7 +24,7 @@ public:
     int columnId = 13;
 
 private:
-    PackBrowserComponent& browser;
+    std::function<void (int row, int rating)> rateRow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RatingColumnComponent)
 };

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -35,11 +36,20 @@ void UserPresetBrowserComponent::buildRows()
     allRows = std::make_unique<juce::XmlElement> ("data");
     // Made apart and added in one pass: appending each row walks the child list to its end.
     std::vector<std::unique_ptr<juce::XmlElement>> rows;
-    // Texts many rows hold are made once and shared (juce::String counts its references).
+    // Texts many rows hold are made once and shared (juce::String counts its references), and so
+    // are the attribute names and metadata keys (made from characters, each is looked up).
     const juce::Identifier folderAttribute (getFolderAttribute());
-    const juce::String artistPreset ("Artist Preset");
+    static const juce::Identifier presetNameAttribute ("PresetName"), presetTypeAttribute ("PresetType"),
+        artistUserAttribute ("ArtistUser"), profileTraceAttribute ("ProfileTrace"), favouriteAttribute ("Favourite");
+    static const Norvex::String profileReferenceKey ("ProfileReference"), profilePackKey ("ProfilePack"),
+        profileNameKey ("ProfileName"), traceTypeKey ("TraceType"), traceNameKey ("TraceName");
+    const juce::String artistPreset ("Artist Preset"), favourited (juce::String (1)), notFavourited (juce::String (0));
     juce::String traceType, traceTypeText ("Trace: ");
-    std::map<juce::String, std::unique_ptr<juce::XmlElement>> packPresetColumns;
+    // The columns of each pack preset rows point at, with their attribute names made once.
+    using Columns = std::vector<std::pair<juce::Identifier, juce::String>>;
+    std::map<juce::String, Columns> packPresetColumns;
+    const Columns* lastColumns = nullptr;
+    juce::String lastPackName, lastProfileName;
     for (int b = 0; b < userPresetBanks.getNumBanks(); ++b)
     {
         const auto& bank = userPresetBanks.getBank (b);
@@ -49,41 +59,53 @@ void UserPresetBrowserComponent::buildRows()
         for (int p = 0; p < bank.getNumPrograms(); ++p)
         {
             const auto& program = bank.getProgram (p);
-            if (toJuce (program.getName()) == PresetBrowserBase::defaultName)
+            const auto name = toJuce (program.getName());
+            if (name == PresetBrowserBase::defaultName)
                 continue;
             auto* row = rows.emplace_back (std::make_unique<juce::XmlElement> ("item")).get();
-            row->setAttribute ("PresetName", toJuce (program.getName()));
+            row->setAttribute (presetNameAttribute, name);
             row->setAttribute (folderAttribute, folder);
-            if (metadataText (program, "ProfileReference").isNotEmpty())
+            if (metadataText (program, profileReferenceKey).isNotEmpty())
             {
-                const auto packName = metadataText (program, "ProfilePack");
-                const auto profileName = metadataText (program, "ProfileName");
-                row->setAttribute ("PresetType", artistPreset);
-                row->setAttribute ("ArtistUser", packName);
-                row->setAttribute ("ProfileTrace", profileName);
-                // Rows of one pack preset share its columns' texts: it is looked up and read once.
-                auto& columns = packPresetColumns[packName + "\n" + profileName];
-                if (columns == nullptr)
+                const auto packName = metadataText (program, profilePackKey);
+                const auto profileName = metadataText (program, profileNameKey);
+                // Rows of one pack preset share its columns' texts: it is looked up and read once,
+                // and rows of the same pack preset one after the other do not look it up again.
+                if (lastColumns == nullptr || packName != lastPackName || profileName != lastProfileName)
                 {
-                    columns = std::make_unique<juce::XmlElement> ("item");
-                    if (const auto* packPreset = findPackPreset (packName, profileName))
-                        setPackPresetColumns (*columns, *packPreset);
+                    const auto [entry, isNew] = packPresetColumns.try_emplace (packName + "\n" + profileName);
+                    if (isNew)
+                    {
+                        juce::XmlElement columns ("item");
+                        if (const auto* packPreset = findPackPreset (packName, profileName))
+                            setPackPresetColumns (columns, *packPreset);
+                        for (int i = 0; i < columns.getNumAttributes(); ++i)
+                            entry->second.emplace_back (juce::Identifier (columns.getAttributeName (i)),
+                                                        columns.getAttributeValue (i));
+                    }
+                    lastColumns = &entry->second;
+                    lastPackName = packName;
+                    lastProfileName = profileName;
                 }
-                for (int i = 0; i < columns->getNumAttributes(); ++i)
-                    row->setAttribute (columns->getAttributeName (i), columns->getAttributeValue (i));
+                // The rows of one pack preset share the texts of its names too.
+                row->setAttribute (presetTypeAttribute, artistPreset);
+                row->setAttribute (artistUserAttribute, lastPackName);
+                row->setAttribute (profileTraceAttribute, lastProfileName);
+                for (const auto& [attribute, value] : *lastColumns)
+                    row->setAttribute (attribute, value);
             }
             else
             {
-                if (const auto type = metadataText (program, "TraceType"); type != traceType)
+                if (const auto type = metadataText (program, traceTypeKey); type != traceType)
                 {
                     traceType = type;
                     traceTypeText = "Trace: " + type;
                 }
-                row->setAttribute ("PresetType", traceTypeText);
-                row->setAttribute ("ProfileTrace", metadataText (program, "TraceName"));
+                row->setAttribute (presetTypeAttribute, traceTypeText);
+                row->setAttribute (profileTraceAttribute, metadataText (program, traceNameKey));
                 setTraceColumns (*row, program);
             }
-            row->setAttribute ("Favourite", program.isFavourited() ? 1 : 0);
+            row->setAttribute (favouriteAttribute, program.isFavourited() ? favourited : notFavourited);
         }
     }
     appendRows (*allRows, rows);

@@ -219,8 +219,15 @@ void NeuralTracerComponent::showPage (int index)
 
 void NeuralTracerComponent::enterModalIfNotForemost()
 {
-    if (! isCurrentlyModal (true))
+    // Already modal under a question of its own or of the window's: it stays so, below the question.
+    if (! isCurrentlyModal (false))
         enterModalState (true, nullptr, false);
+}
+
+bool NeuralTracerComponent::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent());
+    return window != nullptr && target != nullptr && target == window->getCloseButton();
 }
 
 void NeuralTracerComponent::actionListenerCallback (const juce::String& message)

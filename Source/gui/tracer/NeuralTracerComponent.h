@@ -88,6 +88,9 @@ public:
     void refresh() override;
     void onVisibilityChanged() override;
     void actionListenerCallback (const juce::String& message) override;
+    // While training holds the rest of the window modal, the window's own close button stays live: the
+    // window asks before it stops the run and closes.
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
 
     // "Save" on a save page. A new trace: stored through the tracing manager into the chosen folder,
     // loaded for playing, then the wizard hides and resets. One existing trace (modes 1 and 2): renamed,

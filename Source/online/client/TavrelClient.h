@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/client/ResponseText.h"
 #include "online/client/ServiceCredentials.h"
 #include "online/client/UploadForm.h"
 
@@ -84,13 +85,6 @@ struct ServiceContext
 // token), the origin and, for JSON bodies, the content type.
 juce::String buildRequestHeaders (const juce::String& productHeaders, const juce::URL& url, const juce::String& token,
                                   bool jsonBody);
-
-// Bodies longer than this are not read as JSON.
-constexpr int64_t maxResponseBodyBytes = 32 * 1024 * 1024;
-
-// Bytes as text when they are valid UTF-8; nothing otherwise (JUCE's strings must not hold
-// malformed sequences).
-std::optional<juce::String> textFromUtf8 (const void* data, size_t length);
 
 // Performs one request with the token of `credentials`. Afterwards `error` is empty on success and
 // a user-facing text otherwise; `answer`, when given, holds the parsed body; the HTTP status goes to

@@ -1,6 +1,6 @@
 #include "online/client/UrlRequest.h"
 
-#include "online/client/TavrelClient.h"
+#include "online/client/ResponseText.h"
 
 namespace TavrelClient
 {

@@ -210,6 +210,9 @@ juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refF
         const bool ended = owner->finished.load() || owner->epochsToRun.load() == 0;
         if (! ended)
             return;
+        // A cancelled run starts the next one from nothing: its progress goes before it is seen as ended.
+        if (owner->stopRequested.load())
+            record->progress.store (0.0);
         record->running.store (false);
         record->succeeded.store (owner->finished.load());
         record->cancelling.store (false);
@@ -221,6 +224,7 @@ juce::String GlobalTrainingWrapper::initiateNewTraining (const std::string& refF
     {
         if (record->trainerNumber.load() != number || ! record->running.load())
             return;
+        record->progress.store (0.0);
         record->running.store (false);
         record->succeeded.store (false);
         record->cancelling.store (false);

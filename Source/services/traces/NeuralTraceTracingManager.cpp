@@ -219,9 +219,8 @@ void NeuralTraceTracingManager::validateRecordings()
         try
         {
             record.replaceTrainer (nullptr);
-            auto trainer = std::make_unique<TrainingWrapper>();
-            TrainingWrapper& checked = *trainer;
-            record.replaceTrainer (std::move (trainer));
+            // The check's own trainer: its thread and the recordings it read end with the check.
+            TrainingWrapper checked;
             prepareTrainingData (check, checked, reference, toJuce (entry.path).toStdString(), trainingSampleRate);
         }
         catch (const std::exception& error)

@@ -310,6 +310,51 @@ __attribute__ ((always_inline)) inline void activateVector (Floats& x)
     x = (Floats) ((Ints) y | signBit);
 }
 
+// activateVector for `count` vectors at once, each step taken for all of them before the next: the
+// steps of one vector wait on each other (about 45 cycles from the clamp to the sign), so the vectors'
+// chains side by side keep the multiply and add ports busy. The same operations on each element.
+template <typename Floats, typename Ints, int count>
+__attribute__ ((always_inline)) inline void activateVectors (Floats (&x)[count])
+{
+    Ints signBit[count];
+    Floats clamped[count], q[count], numerator[count], denominator[count];
+    const Floats limit = Floats {} + 7.7539053f;
+#pragma GCC unroll 16
+    for (int i = 0; i < count; ++i)
+    {
+        const Ints bits = (Ints) x[i];
+        signBit[i] = bits & int32_t (0x80000000u);
+        clamped[i] = minimum ((Floats) (bits & int32_t (0x7FFFFFFF)), limit);
+    }
+#pragma GCC unroll 16
+    for (int i = 0; i < count; ++i)
+        q[i] = clamped[i] * clamped[i];
+#pragma GCC unroll 16
+    for (int i = 0; i < count; ++i)
+    {
+        numerator[i] = q[i] * 47.517712f + 12634.8535f;
+        denominator[i] = q[i] + 1009.45343f;
+    }
+#pragma GCC unroll 16
+    for (int i = 0; i < count; ++i)
+    {
+        numerator[i] = numerator[i] * q[i] + 560564.625f;
+        denominator[i] = denominator[i] * q[i] + 102790.156f;
+    }
+#pragma GCC unroll 16
+    for (int i = 0; i < count; ++i)
+    {
+        numerator[i] = numerator[i] * q[i] + 4351839.5f;
+        denominator[i] = denominator[i] * q[i] + 2011170.0f;
+    }
+#pragma GCC unroll 16
+    for (int i = 0; i < count; ++i)
+        denominator[i] = denominator[i] * q[i] + 4351839.5f;
+#pragma GCC unroll 16
+    for (int i = 0; i < count; ++i)
+        x[i] = (Floats) ((Ints) ((clamped[i] * numerator[i]) / denominator[i]) | signBit[i]);
+}
+
 // One vector of floats in place (pointer arguments keep vector types out of the calling convention).
 __attribute__ ((always_inline)) inline void tanhRational (float* values)
 {
@@ -928,8 +973,9 @@ struct FramesAcrossLanes
 };
 
 #if TRACER_LANES == 8
-// The fused layer of channel counts that fill whole registers of 8 floats, channels across the lanes:
-// a group of `frames` frames takes `blocksAtOnce` blocks of 8 rows at a time, each weight column loaded
+// The fused layer of channel counts of whole registers of 8 floats (and 4 more), channels across the
+// lanes: a group of `frames` frames takes `blocksAtOnce` blocks of 8 rows at a time (the 4 rows left
+// where the count is 8 m + 4 in a pass of their own, registers of 4 floats), each weight column loaded
 // once and multiplied by each frame's value broadcast. A product sums its low half (k < channels / 2)
 // to the end before its high half starts, so only one set of running sums is live: the low sums wait
 // in memory (the registers of 8 floats hold one set beside the weights, not two), and the product is
@@ -939,25 +985,25 @@ struct FramesAcrossLanes
 template <int channels, int frames, int blocksAtOnce>
 struct HalvesInTurn
 {
-    static_assert (channels % 8 == 0 && (channels / 8) % blocksAtOnce == 0);
+    static_assert ((channels % 8 == 0 || channels % 8 == 4) && (channels / 8) % blocksAtOnce == 0);
     static constexpr int blocks = channels / 8;
     static constexpr int half = channels / 2;
     static constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
 
     // sums[b][f] = the terms k = from … to − 1 of row block b of A (column-major, `channels` rows) times
     // frame f of x (its channels together, frames `channels` apart), from the first upwards.
-    template <int from, int to>
-    __attribute__ ((always_inline)) static void terms (const float* a, const float* x,
-                                                       Floats8 (&sums)[blocksAtOnce][frames])
+    template <typename Rows, int count, int from, int to>
+    __attribute__ ((always_inline)) static void terms (const float* a, const float* x, Rows (&sums)[count][frames])
     {
+        constexpr int width = int (sizeof (Rows) / sizeof (float));
         // Term k of every sum: the first sets it, the others are added to it.
         const auto term = [&](int k, bool first) __attribute__ ((always_inline))
         {
 #pragma GCC unroll 4
-            for (int b = 0; b < blocksAtOnce; ++b)
+            for (int b = 0; b < count; ++b)
             {
-                Floats8 w;
-                load (w, a + k * channels + b * 8);
+                Rows w;
+                load (w, a + k * channels + b * width);
 #pragma GCC unroll 8
                 for (int f = 0; f < frames; ++f)
                     sums[b][f] = first ? w * x[f * channels + k] : sums[b][f] + w * x[f * channels + k];
@@ -973,18 +1019,30 @@ struct HalvesInTurn
             term (k, false);
     }
 
-    // product[b][f] = high + low of row blocks b0 … b0 + blocksAtOnce − 1 (a at the first of them).
-    __attribute__ ((always_inline)) static void product (const float* a, const float* x,
-                                                         Floats8 (&result)[blocksAtOnce][frames])
+    // product[b][f] = high + low of `count` row blocks (a at the first of them).
+    template <typename Rows, int count>
+    __attribute__ ((always_inline)) static void product (const float* a, const float* x, Rows (&result)[count][frames])
     {
-        Floats8 low[blocksAtOnce][frames];
-        terms<0, half> (a, x, low);
-        terms<half, channels> (a, x, result);
+        Rows low[count][frames];
+        terms<Rows, count, 0, half> (a, x, low);
+        terms<Rows, count, half, channels> (a, x, result);
 #pragma GCC unroll 4
-        for (int b = 0; b < blocksAtOnce; ++b)
+        for (int b = 0; b < count; ++b)
 #pragma GCC unroll 8
             for (int f = 0; f < frames; ++f)
                 result[b][f] = result[b][f] + low[b][f];
+    }
+
+    // visit (Rows {}, count, r0) for the blocks of 8 rows, `blocksAtOnce` at a time, then the 4 rows
+    // left (count an integral constant).
+    template <typename Visit>
+    __attribute__ ((always_inline)) static void forRowBlocks (Visit&& visit)
+    {
+#pragma GCC unroll 1
+        for (int b0 = 0; b0 < blocks; b0 += blocksAtOnce)
+            visit (Floats8 {}, std::integral_constant<int, blocksAtOnce> {}, b0 * 8);
+        if constexpr (channels % 8 != 0)
+            visit (Floats4 {}, std::integral_constant<int, 1> {}, channels - 4);
     }
 
     // The group's pre-activations from frame j: bias, the taps in order, the mix-in; activated, stored
@@ -993,15 +1051,17 @@ struct HalvesInTurn
     {
         float* activated = s.activated + j * channels;
         float* head = s.headInput + j * channels;
-#pragma GCC unroll 1
-        for (int b0 = 0; b0 < blocks; b0 += blocksAtOnce)
-        {
-            Floats8 z[blocksAtOnce][frames];
+        forRowBlocks ([&](auto shape, auto blockCount, int r0) __attribute__ ((always_inline)) {
+            typedef decltype (shape) Rows;
+            typedef typename IntsOf<Rows>::Type Ints;
+            constexpr int count = decltype (blockCount)::value;
+            constexpr int width = int (sizeof (Rows) / sizeof (float));
+            Rows z[count][frames];
 #pragma GCC unroll 4
-            for (int b = 0; b < blocksAtOnce; ++b)
+            for (int b = 0; b < count; ++b)
             {
-                Floats8 bias;
-                load (bias, s.convBias + (b0 + b) * 8);
+                Rows bias;
+                load (bias, s.convBias + r0 + b * width);
 #pragma GCC unroll 8
                 for (int f = 0; f < frames; ++f)
                     z[b][f] = bias;
@@ -1009,62 +1069,81 @@ struct HalvesInTurn
             for (uint64_t tap = 0; tap < s.taps; ++tap)
             {
                 const uint64_t back = (s.taps - 1 - tap) * s.dilation;
-                Floats8 taken[blocksAtOnce][frames];
-                product (s.tapWeights + tap * square + uint64_t (b0 * 8),
-                         s.current + (j * channels) - (back * channels), taken);
+                Rows taken[count][frames];
+                product<Rows, count> (s.tapWeights + tap * square + uint64_t (r0),
+                                      s.current + (j * channels) - (back * channels), taken);
 #pragma GCC unroll 4
-                for (int b = 0; b < blocksAtOnce; ++b)
+                for (int b = 0; b < count; ++b)
 #pragma GCC unroll 8
                     for (int f = 0; f < frames; ++f)
                         z[b][f] = z[b][f] + taken[b][f];
             }
 #pragma GCC unroll 4
-            for (int b = 0; b < blocksAtOnce; ++b)
+            for (int b = 0; b < count; ++b)
             {
-                Floats8 mix;
-                load (mix, s.mixWeight + (b0 + b) * 8);
+                Rows mix;
+                load (mix, s.mixWeight + r0 + b * width);
 #pragma GCC unroll 8
                 for (int f = 0; f < frames; ++f)
+                    z[b][f] = z[b][f] + mix * s.condition[j + uint64_t (f)];
+            }
+            // Eight vectors' activations side by side (measured faster than four: spilled values wait
+            // less than the chains).
+            constexpr int side = 8;
+            static_assert ((count * frames) % side == 0);
+#pragma GCC unroll 16
+            for (int i = 0; i < count * frames; i += side)
+            {
+                Rows x[side];
+#pragma GCC unroll 8
+                for (int n = 0; n < side; ++n)
+                    x[n] = z[(i + n) / frames][(i + n) % frames];
+                activateVectors<Rows, Ints, side> (x);
+#pragma GCC unroll 8
+                for (int n = 0; n < side; ++n)
                 {
-                    Floats8 x = z[b][f] + mix * s.condition[j + uint64_t (f)];
-                    activateVector<Floats8, Ints8> (x);
-                    const int at = f * channels + (b0 + b) * 8;
-                    store (activated + at, x);
-                    Floats8 h;
+                    const int b = (i + n) / frames, f = (i + n) % frames;
+                    const int at = f * channels + r0 + b * width;
+                    store (activated + at, x[n]);
+                    Rows h;
                     load (h, head + at);
-                    store (head + at, h + x);
+                    store (head + at, h + x[n]);
                 }
             }
-        }
+        });
     }
 
     // The group's projection onto the residual from frame j: (residual + product) + bias.
     __attribute__ ((always_inline)) static void projection (const TracerLayerStep& s, uint64_t j)
     {
-#pragma GCC unroll 1
-        for (int b0 = 0; b0 < blocks; b0 += blocksAtOnce)
-        {
-            Floats8 projected[blocksAtOnce][frames];
-            product (s.projectionWeight + b0 * 8, s.activated + j * channels, projected);
+        forRowBlocks ([&](auto shape, auto blockCount, int r0) __attribute__ ((always_inline)) {
+            typedef decltype (shape) Rows;
+            constexpr int count = decltype (blockCount)::value;
+            constexpr int width = int (sizeof (Rows) / sizeof (float));
+            Rows projected[count][frames];
+            product<Rows, count> (s.projectionWeight + r0, s.activated + j * channels, projected);
 #pragma GCC unroll 4
-            for (int b = 0; b < blocksAtOnce; ++b)
+            for (int b = 0; b < count; ++b)
             {
-                Floats8 bias;
-                load (bias, s.projectionBias + (b0 + b) * 8);
+                Rows bias;
+                load (bias, s.projectionBias + r0 + b * width);
 #pragma GCC unroll 8
                 for (int f = 0; f < frames; ++f)
                 {
-                    const uint64_t at = (j + uint64_t (f)) * channels + uint64_t ((b0 + b) * 8);
-                    Floats8 residual;
+                    const uint64_t at = (j + uint64_t (f)) * channels + uint64_t (r0 + b * width);
+                    Rows residual;
                     load (residual, s.current + at);
                     store (s.output + at, (residual + projected[b][f]) + bias);
                 }
             }
-        }
+        });
     }
 
-    static void layer (const TracerLayerStep& s)
+    static void layer (const TracerLayerStep& step)
     {
+        // A copy the stores cannot reach (they go through memcpy, which may write anywhere the caller's
+        // step could be), so its pointers stay in registers.
+        const TracerLayerStep s = step;
         const uint64_t grouped = s.columns - s.columns % frames;
         for (uint64_t j = 0; j < grouped; j += frames)
             activations (s, j);
@@ -1078,9 +1157,9 @@ struct HalvesInTurn
 #endif
 
 // The shapes that measured fastest: registers of 4 floats take 4 rows of one vector of frames and
-// read their weights as whole vectors. With registers of 8 floats the layers of 8, 16 and 32 channels
-// sum their halves in turn (HalvesInTurn, above: about 1.4 times as fast as 8 rows of one vector of
-// frames here for 16 channels); with registers of 16 floats the fused layer above (channels across the
+// read their weights as whole vectors. With registers of 8 floats the layers of 8, 12, 16, 24 and 32
+// channels sum their halves in turn (HalvesInTurn, above: about 1.4 times as fast as 8 rows of one
+// vector of frames here for 16 channels); with registers of 16 floats the fused layer above (channels across the
 // lanes) stays faster: a 16 × 16 transpose costs more there than the broadcasts it saves.
 #if TRACER_LANES == 4
 constexpr uint64_t weightCopies = 4;
@@ -1506,7 +1585,8 @@ void packedOrBlockedLayer (const TracerLayerStep& s)
 
 // With registers of 8 floats, the groups that measured fastest: 8 frames for 8 channels, 4 frames of
 // both row blocks for 16, 4 frames two row blocks at a time for 32 (6 or 12 frames, or 2 frames of
-// all four blocks, measured slower).
+// all four blocks, measured slower), 8 frames a block at a time for 12 and 24 (4 frames of all three
+// blocks of 24 measured slower).
 constexpr TracerKernels::LayerKernel narrowLayer =
 #if TRACER_LANES == 16
     pairedNarrowLayer;
@@ -1529,15 +1609,29 @@ constexpr TracerKernels::LayerKernel widestLayer =
 #else
     packedOrBlockedLayer<32>;
 #endif
+constexpr TracerKernels::LayerKernel twentyFourChannelLayer =
+#if TRACER_LANES == 8
+    HalvesInTurn<24, 8, 1>::layer;
+#else
+    packedOrBlockedLayer<24>;
+#endif
+constexpr TracerKernels::LayerKernel twelveChannelLayer =
+#if TRACER_LANES == 8
+    HalvesInTurn<12, 8, 1>::layer;
+#else
+    packedOrBlockedLayer<12>;
+#endif
 #include "zezida_voradi/network/TracerRowKernelsBody.h"
 
 // With registers of 4 floats the fused layers of every even width up to 32 played faster than rows
-// of frames; with wider registers those of 8, 16 and 32 channels.
+// of frames; with wider registers those of 8, 16 and 32 channels, and with registers of 8 floats
+// those of 12 and 24 channels too (their halves in turn: the Heavy network about 1.2 times as fast).
 constexpr uint64_t frameByFrameWidths = []
 {
     uint64_t widths = 0;
     for (uint64_t channels = 2; channels <= TracerKernels::mostFusedChannels; channels += 2)
-        if (lanes == 4 || channels == 8 || channels == 16 || channels == 32)
+        if (lanes == 4 || channels == 8 || channels == 16 || channels == 32
+            || (lanes == 8 && (channels == 12 || channels == 24)))
             widths |= uint64_t (1) << channels;
     return widths;
 }();
@@ -1562,7 +1656,7 @@ const TracerKernels kernels { outerProduct<Floats8, 8>,
                                 nullptr,
                                 packedOrBlockedLayer<10>,
                                 nullptr,
-                                packedOrBlockedLayer<12>,
+                                twelveChannelLayer,
                                 nullptr,
                                 packedOrBlockedLayer<14>,
                                 nullptr,
@@ -1574,7 +1668,7 @@ const TracerKernels kernels { outerProduct<Floats8, 8>,
                                 nullptr,
                                 packedOrBlockedLayer<22>,
                                 nullptr,
-                                packedOrBlockedLayer<24>,
+                                twentyFourChannelLayer,
                                 nullptr,
                                 packedOrBlockedLayer<26>,
                                 nullptr,

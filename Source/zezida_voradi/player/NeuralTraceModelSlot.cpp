@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 
 namespace Norvex
@@ -60,16 +61,59 @@ nlohmann::json readModelDocument (const String& modelText, double& rate)
     return document;
 }
 
-// Both sides' networks from one document, each shaped for blocks of up to `capacity` samples; throws
-// as the loader does.
-void loadModelPair (const nlohmann::json& document, uint64_t capacity, std::unique_ptr<WaveNetModel>& left,
-                    std::unique_ptr<WaveNetModel>& right)
+// Both sides' networks of one model text, read and built but not yet shaped for a block length.
+struct BuiltModelPair
 {
-    loadTraceModel (left, document);
-    loadTraceModel (right, document);
-    left->prepare (capacity);
-    right->prepare (capacity);
+    String text;
+    double rate = 48000.0;
+    std::unique_ptr<WaveNetModel> left, right;
+};
+
+// Throws with the reason a player refuses the text.
+BuiltModelPair buildModelPair (const String& modelText)
+{
+    BuiltModelPair built;
+    built.text = modelText;
+    const auto document = readModelDocument (modelText, built.rate);
+    loadTraceModel (built.left, document);
+    loadTraceModel (built.right, document);
+    return built;
 }
+
+// The pair the last successful check built. A load follows the check of the same text a moment later
+// (a trace is checked before its model is handed to the chain), and takes the pair instead of reading
+// and building the text again. One entry: a check that no load follows holds one pair at most. Any
+// configuring thread; never the audio thread.
+class CheckedModelPairs
+{
+public:
+    static CheckedModelPairs& instance()
+    {
+        static CheckedModelPairs pairs;
+        return pairs;
+    }
+
+    void keep (BuiltModelPair built)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        std::swap (kept, built);
+        // The pair it replaces is released here, under the lock: no one else holds it.
+    }
+
+    std::optional<BuiltModelPair> take (const String& modelText)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        if (! kept.left || kept.text != modelText)
+            return std::nullopt;
+        std::optional<BuiltModelPair> taken (std::move (kept));
+        kept = BuiltModelPair();
+        return taken;
+    }
+
+private:
+    std::mutex lock;
+    BuiltModelPair kept;
+};
 } // namespace
 
 Result NeuralTraceModelSlot::check (const String& modelText)
@@ -78,9 +122,7 @@ Result NeuralTraceModelSlot::check (const String& modelText)
         return Result::ok();
     try
     {
-        double rate = 0.0;
-        std::unique_ptr<WaveNetModel> model;
-        loadTraceModel (model, readModelDocument (modelText, rate));
+        CheckedModelPairs::instance().keep (buildModelPair (modelText));
     }
     catch (const std::exception& e)
     {
@@ -199,11 +241,11 @@ void NeuralTraceModelSlot::prepare()
     {
         try
         {
-            double rate = 48000.0;
-            std::unique_ptr<WaveNetModel> left, right;
-            loadModelPair (readModelDocument (modelText, rate), capacity, left, right);
-            modelLeft = std::move (left);
-            modelRight = std::move (right);
+            BuiltModelPair built = buildModelPair (modelText);
+            built.left->prepare (capacity);
+            built.right->prepare (capacity);
+            modelLeft = std::move (built.left);
+            modelRight = std::move (built.right);
         }
         catch (const std::exception& e)
         {
@@ -235,10 +277,15 @@ NeuralTraceModelSlot::LoadOutcome NeuralTraceModelSlot::load (const Variant& val
     double rate = 48000.0;
     try
     {
-        const auto document = readModelDocument (value.getString(), rate);
+        auto checked = CheckedModelPairs::instance().take (value.getString());
+        BuiltModelPair built = checked.has_value() ? std::move (*checked) : buildModelPair (value.getString());
+        rate = built.rate;
         replacement = buildConversion (rate);
         const auto capacity = static_cast<uint64_t> (std::min<int> (modelCapacity (*replacement), largestModelBlock));
-        loadModelPair (document, capacity, left, right);
+        left = std::move (built.left);
+        right = std::move (built.right);
+        left->prepare (capacity);
+        right->prepare (capacity);
     }
     catch (const std::exception& e)
     {

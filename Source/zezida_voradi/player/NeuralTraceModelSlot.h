@@ -64,7 +64,8 @@ public:
     // The "NamModelData" value: trace model JSON text, or empty to drop the trace.
     LoadOutcome load (const Variant& value);
     // Whether load would take this model text, and the reason when it would not (empty text: ok).
-    // Any thread; builds the model aside and keeps nothing.
+    // Any configuring thread; builds the model aside and keeps the last one built, which the next
+    // load of the same text takes instead of building it again.
     static Result check (const String& modelText);
 
     // The set-up last configured (configuring side): whether it has a trace, and its rate.

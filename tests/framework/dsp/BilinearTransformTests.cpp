@@ -5,13 +5,14 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <numbers>
 
 namespace
 {
 
 using namespace Norvex;
 using Complex = std::complex<double>;
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 using TransformFunction = void (*) (const double*, const double*, double*, double*, float);
 

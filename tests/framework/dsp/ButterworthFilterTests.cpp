@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -11,7 +12,7 @@ namespace
 
 using namespace Norvex;
 using Complex = std::complex<double>;
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 double cascadeMagnitude (ButterworthFilter& f, double frequency)
 {

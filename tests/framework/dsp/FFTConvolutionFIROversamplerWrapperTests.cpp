@@ -14,7 +14,7 @@ namespace
 using namespace Norvex;
 using namespace OversamplerTesting;
 using FirOversampler = FFTConvolutionFIROversamplerWrapper<double, InstructionSet::TwoLaneVector>;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 std::vector<double> runMono (FirOversampler& o, const std::vector<double>& x, int block)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 // Every shape the models build must compile.
@@ -25,7 +26,7 @@ namespace
 
 using namespace Norvex;
 using Norvex::dsptest::PotLowPass;
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 template <int N, template <typename, int> class S>
 void setAnalog (IIRFilter<double, N, S>& f, std::vector<double> denominator, std::vector<double> numerator)

@@ -13,7 +13,7 @@ namespace
 using namespace Norvex;
 using Upsampler = PolyphaseIIR2XUpsampler<double, InstructionSet::TwoLaneVector>;
 using Downsampler = PolyphaseIIR2XDownsampler<double, InstructionSet::TwoLaneVector>;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 struct Design
 {

@@ -17,7 +17,7 @@ namespace
 using namespace Norvex;
 using namespace OversamplerTesting;
 using IirOversampler = PolyphaseIIROversamplerWrapper<double, InstructionSet::TwoLaneVector>;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 IirOversampler makeTracerOversampler()
 {

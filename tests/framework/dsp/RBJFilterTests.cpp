@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -13,7 +14,7 @@ namespace
 using namespace Norvex;
 using Complex = std::complex<double>;
 using Filter = RBJFilter<double, TDFII>;
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 double digitalMagnitude (const Filter& f, double frequency)
 {

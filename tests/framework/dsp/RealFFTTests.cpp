@@ -284,6 +284,39 @@ TEST (RealFFT, ForcedFamiliesRunTheirOwnKernels)
     checkFamilyChoice<float>();
 }
 
+// The inverse times a scale that is not a power of two gives that multiple of the inverse at 2/n,
+// to the rounding: the 256-bit family scales inside the transform rather than at its end.
+template <typename T>
+void checkInverseScale()
+{
+    for (SimdVariant variant : supportedVariants())
+    {
+        ScopedSimdVariant forced (variant);
+        for (size_t n : { 2u, 16u, 64u, 1024u, 4096u })
+        {
+            RealFFT<T> fft;
+            ASSERT_TRUE (fft.setSize (n));
+            const auto x64 = randomSignal (n, unsigned (n) + 1u);
+            const std::vector<T> x (x64.begin(), x64.end());
+            std::vector<T> re (n / 2 + 1), im (n / 2 + 1), unit (n), scaled (n);
+            fft.forward (x.data(), re.data(), im.data());
+            const double factor = 0.3;
+            fft.inverse (re.data(), im.data(), unit.data(), T (2.0 / double (n)));
+            fft.inverse (re.data(), im.data(), scaled.data(), T (factor * 2.0 / double (n)));
+            double worst = 0.0;
+            for (size_t i = 0; i < n; ++i)
+                worst = std::max (worst, std::abs (double (scaled[i]) - factor * double (unit[i])));
+            EXPECT_LT (worst, factor * roundTripTolerance<T> (n)) << SimdDispatch::getName (variant) << " n " << n;
+        }
+    }
+}
+
+TEST (RealFFT, InverseScalesByAnyFactor)
+{
+    checkInverseScale<double>();
+    checkInverseScale<float>();
+}
+
 template <typename T>
 void checkTransformsAllocateNothing()
 {

@@ -4,13 +4,14 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <vector>
 
 namespace
 {
 
 using namespace Norvex;
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 template <typename T>
 double magnitude (const VicanekFilter<T>& f, double frequency)

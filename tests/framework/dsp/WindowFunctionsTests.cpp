@@ -9,7 +9,7 @@
 namespace
 {
 using namespace Norvex;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 std::vector<double> window (int32_t n, int32_t type)
 {

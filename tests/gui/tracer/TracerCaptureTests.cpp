@@ -1,3 +1,4 @@
+#include "ShortTraining.h"
 #include "TracerEditorWindowFixture.h"
 
 #include "common/ProcessorStateKeys.h"
@@ -141,15 +142,7 @@ protected:
         tracing.configurationIndex = 0;
         tracing.trainingBackend = GlobalTrainingWrapper::CPU;
         tracing.trainingWrapper.cpuThreads = 1;
-        const nlohmann::json extra = { { "override_stopping_criteria",
-                                         { { "minimum_epochs", 2 }, { "maximum_epochs", 2 } } } };
-        tracing.setTrainingStarter (
-            [&tracing, extra] (const NeuralTraceTracingManager::TrainingRequest& request)
-            {
-                return tracing.trainingWrapper.initiateNewTraining (request.referencePath, request.processedPath,
-                                                                    request.sampleRate, request.configurationName,
-                                                                    request.backend, request.stoppingScenario, extra);
-            });
+        corvane::test::trainForEpochs (tracing, 2);
     }
 
     juce::TemporaryFile folder;

@@ -1,3 +1,4 @@
+#include "ShortTraining.h"
 #include "TracerWizardFixture.h"
 
 #include "gui/tracer/CallOutBoxLabelComponent.h"
@@ -5,6 +6,8 @@
 #include "support/HoldGate.h"
 #include "support/TracerFixtures.h"
 #include "support/gui/HeadlessPeer.h"
+#include "tensor/ggml-backend.h"
+#include "tensor/ggml-wgpu.h"
 #include "zezida_voradi/player/TraceMetadataNames.h"
 #include "zezida_voradi/training/TrainingCompute.h"
 
@@ -78,6 +81,45 @@ private:
     int epochs = 0;
 };
 
+// The engines of runs not destroyed yet, counted by a wrapper the trainer holds in place of its own.
+class CountedCompute : public TrainingCompute
+{
+public:
+    CountedCompute (std::unique_ptr<TrainingCompute> engine, std::shared_ptr<std::atomic<int>> liveEngines)
+        : inner (std::move (engine)), live (std::move (liveEngines))
+    {
+        ++*live;
+    }
+    ~CountedCompute() override { --*live; }
+
+    float fillSlot (const TrainingDataPair& pair, int slot, int segment) override
+    {
+        return inner->fillSlot (pair, slot, segment);
+    }
+    void setStepParameters (float learningRate, float stepNumber) override
+    {
+        inner->setStepParameters (learningRate, stepNumber);
+    }
+    void trainBatch() override { inner->trainBatch(); }
+    float validateBatch() override { return inner->validateBatch(); }
+    float gradientScale() const override { return inner->gradientScale(); }
+    void readBackParameters() override { inner->readBackParameters(); }
+    nlohmann::json modelDocument (const TraceTrainingRecord& record) const override
+    {
+        return inner->modelDocument (record);
+    }
+
+private:
+    std::unique_ptr<TrainingCompute> inner;
+    std::shared_ptr<std::atomic<int>> live;
+};
+
+// The threads of this process now.
+int processThreadCount()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
 const juce::Colour red (0xffff0000);
 const juce::Colour accent (0xff43fe65);
 
@@ -110,31 +152,8 @@ protected:
     // CPU.
     void prepareSession (int epochs)
     {
-        const auto tone = folder.getFile().getChildFile ("tone.wav");
-        const auto take = folder.getFile().getChildFile ("take.wav");
-        const auto toneSamples = TracerFixtures::tracerTone();
-        TracerFixtures::write (tone.getFullPathName().toStdString(), toneSamples);
-        TracerFixtures::write (take.getFullPathName().toStdString(), TracerFixtures::knownAmp (toneSamples));
-        tracing.referenceFilePath = Norvex::juce_ext::fromJuce (tone.getFullPathName());
-        TracingRecordingEntry entry;
-        entry.path = Norvex::juce_ext::fromJuce (take.getFullPathName());
-        entry.traceType = "Amp + Cab";
-        tracing.recordings = { entry };
-        tracing.trainingSampleRate = 16000;
-        tracing.configurationIndex = 0;
-        tracing.trainingBackend = GlobalTrainingWrapper::CPU;
-        tracing.validateRecordings();
+        corvane::test::prepareShortTraining (tracing, folder.getFile(), epochs);
         ASSERT_TRUE (tracing.recordingsValid);
-        tracing.trainingWrapper.cpuThreads = 2;
-        const nlohmann::json extra = { { "override_stopping_criteria",
-                                         { { "minimum_epochs", epochs }, { "maximum_epochs", epochs } } } };
-        tracing.setTrainingStarter (
-            [this, extra] (const NeuralTraceTracingManager::TrainingRequest& request)
-            {
-                return tracing.trainingWrapper.initiateNewTraining (request.referencePath, request.processedPath,
-                                                                    request.sampleRate, request.configurationName,
-                                                                    request.backend, request.stoppingScenario, extra);
-            });
     }
 
     // Ticks the host every 10 ms until the condition holds or a minute has passed.
@@ -531,6 +550,76 @@ TEST_F (TracerTracingPage, ACancelStopsALongRunWithoutHoldingTheMessageThread)
     EXPECT_EQ (page.statusLabel.getText(), "");
     EXPECT_FALSE (tracing.trainingWrapper.run->succeeded.load());
     EXPECT_FALSE (page.canProceed());
+    // The question promised a reset: the bar starts again from nothing.
+    EXPECT_EQ (tracing.trainingWrapper.run->progress.load(), 0.0);
+    EXPECT_EQ (page.getShownProgress(), 0.0);
+}
+
+// Three runs, two that finish (on the CPU, then asking for the GPU) and one cancelled in an epoch: after
+// each, the run's engine (its network, graphs and buffers) and its data are gone with its trainer, and
+// the process has no more threads than before the first. The graphics drivers keep the threads of the
+// first display they open until the process ends, so the process's first look for a GPU comes before
+// the idle count.
+TEST_F (TracerTracingPage, NoThreadOrEngineOutlivesAFinishedOrCancelledRun)
+{
+    if (auto* probe = ggml_backend_wgpu_init())
+        ggml_backend_free (probe);
+    pumpMessages();
+    const int idleThreads = processThreadCount();
+    prepareSession (2);
+    EXPECT_LE (processThreadCount(), idleThreads) << "the recording's check keeps no thread";
+    const auto live = std::make_shared<std::atomic<int>> (0);
+    auto& page = showTracingPage();
+    const auto settled = [&]
+    {
+        return ! tracing.trainingWrapper.run->running.load() && tracing.trainingWrapper.run->trainer == nullptr
+               && live->load() == 0 && processThreadCount() <= idleThreads;
+    };
+    struct Run
+    {
+        GlobalTrainingWrapper::TrainingBackend backend;
+        bool cancelled;
+    };
+    for (const Run run : { Run { GlobalTrainingWrapper::CPU, false }, Run { GlobalTrainingWrapper::GPU, false },
+                           Run { GlobalTrainingWrapper::CPU, true } })
+    {
+        SCOPED_TRACE (run.cancelled ? "cancelled" : run.backend == GlobalTrainingWrapper::CPU ? "CPU" : "GPU");
+        tracing.trainingBackend = run.backend;
+        // A cancelled run is long and held in its second epoch until the cancel has been confirmed.
+        corvane::test::trainForEpochs (tracing, run.cancelled ? 1000 : 2);
+        HoldGate gate;
+        if (run.cancelled)
+            gate.close();
+        const auto hold = std::make_shared<EpochHold>();
+        tracing.trainingWrapper.onTrainerPrepared = [live, passage = gate.passage(), hold] (TrainingWrapper& trainer)
+        {
+            auto counted = std::make_unique<CountedCompute> (std::move (trainer.compute), live);
+            trainer.compute = std::make_unique<HeldCompute> (std::move (counted), passage, hold);
+        };
+        tick();
+        if (page.startButton.getButtonText() == "Restart Tracing")
+        {
+            AlertAnswerer answer ("OK");
+            page.startButton.triggerClick();
+            ASSERT_TRUE (answer.wait());
+        }
+        else
+            page.startButton.triggerClick();
+        pumpMessages (5);
+        ASSERT_TRUE (tracing.trainingWrapper.run->running.load() || tracing.trainingWrapper.run->succeeded.load());
+        EXPECT_EQ (live->load(), 1);
+        if (run.cancelled)
+        {
+            ASSERT_TRUE (tickUntil ([&] { return hold->held.load(); }));
+            AlertAnswerer answer ("OK");
+            page.startButton.triggerClick();
+            ASSERT_TRUE (answer.wait());
+            gate.open();
+        }
+        EXPECT_TRUE (tickUntil (settled)) << processThreadCount() << " threads, " << idleThreads << " when idle; "
+                                          << live->load() << " engines alive";
+        EXPECT_EQ (tracing.trainingWrapper.run->succeeded.load(), ! run.cancelled);
+    }
 }
 
 } // namespace tracer_tracing_page_tests

@@ -401,13 +401,14 @@ TEST (WaveNetForward, PreparingALongerBlockOrChangingTheLayoutKeepsThePastBitFor
 TEST (WaveNetForward, NetworksTakeRowsOfFramesUnlessEveryStageHasAWidthTheFrameKernelsPlayFaster)
 {
     // With registers of 4 floats every even width up to 32 plays faster frame by frame; with wider
-    // ones only 8, 16 and 32 channels do.
+    // ones 8, 16 and 32 channels do, and with registers of 8 floats 12 and 24 channels too.
     const struct
     {
         int64_t channels, head;
-        bool rowsWide, rowsNarrow;
-    } cases[] = { { 16, 8, false, false }, { 32, 16, false, false }, { 12, 6, true, false }, { 24, 12, true, false },
-                  { 4, 2, true, false },   { 16, 6, true, false },   { 18, 9, true, true },  { 5, 3, true, true } };
+        bool rowsNarrow, rows256, rows512;
+    } cases[] = { { 16, 8, false, false, false }, { 32, 16, false, false, false }, { 12, 6, false, true, true },
+                  { 24, 12, false, false, true }, { 4, 2, false, true, true },     { 16, 6, false, true, true },
+                  { 18, 9, true, true, true },    { 5, 3, true, true, true } };
     for (SimdVariant variant : allSimdVariants)
     {
         ScopedSimdVariant scope (variant);
@@ -419,7 +420,8 @@ TEST (WaveNetForward, NetworksTakeRowsOfFramesUnlessEveryStageHasAWidthTheFrameK
             std::unique_ptr<WaveNetModel> model;
             loadTraceModel (model, writeTraceDocument ({ TraceStage { 1, 1, c.head, c.channels, 3, { 1, 2 }, false },
                                                          TraceStage { c.channels, 1, 1, c.head, 3, { 1, 2 }, true } }));
-            EXPECT_EQ (model->hasChannelRows(), narrow ? c.rowsNarrow : c.rowsWide)
+            const bool rows = narrow ? c.rowsNarrow : variant == SimdVariant::Avx2 ? c.rows256 : c.rows512;
+            EXPECT_EQ (model->hasChannelRows(), rows)
                 << c.channels << "/" << c.head << ", " << SimdDispatch::getName (variant);
         }
     }

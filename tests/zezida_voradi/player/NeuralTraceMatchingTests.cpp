@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -22,7 +23,7 @@ using namespace Norvex;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 std::string writeFloatWave (const std::filesystem::path& path, const std::vector<float>& samples, uint32_t rate = 44100)
 {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +23,7 @@ using corvane::test::writeTraceDocument;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 Variant smallTrace (double sampleRate = 0.0)
 {
@@ -456,4 +458,66 @@ TEST (NeuralTraceModelSlot, LoadsFollowingEachOtherNeverStopThePlayingSide)
     EXPECT_TRUE (finite);
     EXPECT_GE (taken.load(), 1);
     EXPECT_EQ (slot.isPlayingModel(), slot.hasModel());
+}
+
+// A trace is checked before its model reaches the chain: the load of the checked text takes the
+// networks the check built, so the text is read and built once. What plays is the same, and a load of
+// any other text, or a second load of the same one, builds its own.
+TEST (NeuralTraceModelSlot, ALoadAfterTheCheckOfItsTextReadsAndBuildsNothingAgain)
+{
+    const auto traceOf = [] (uint32_t seed)
+    {
+        TraceDocumentOptions options;
+        options.seed = seed;
+        const auto document =
+            writeTraceDocument ({ TraceStage { 1, 1, 1, 8, 3, { 1, 2, 4, 8, 16, 32, 64, 128 }, false } }, options);
+        return Variant (String (document.dump().c_str()));
+    };
+    const Variant trace = traceOf (1);
+    const Variant other = traceOf (2);
+    const auto play = [] (NeuralTraceModelSlot& slot)
+    {
+        std::vector<double> in (512), out (512);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.2 * std::sin (0.05 * static_cast<double> (i));
+        slot.processLeft (in.data(), out.data(), 512);
+        return out;
+    };
+    const auto loadCounted = [] (NeuralTraceModelSlot& slot, const Variant& text)
+    {
+        NeuralTraceModelSlot::LoadOutcome outcome = NeuralTraceModelSlot::LoadOutcome::ignored;
+        const int allocations = AllocationCounter::countOnThisThread ([&] { outcome = slot.load (text); });
+        EXPECT_EQ (outcome, NeuralTraceModelSlot::LoadOutcome::loaded);
+        return allocations;
+    };
+    const auto makeSlot = []
+    {
+        auto slot = std::make_unique<NeuralTraceModelSlot>();
+        slot->setHostSampleRate (48000.0);
+        slot->setBlockSize (512);
+        return slot;
+    };
+
+    auto unchecked = makeSlot();
+    const int uncheckedAllocations = loadCounted (*unchecked, trace);
+
+    ASSERT_TRUE (NeuralTraceModelSlot::check (trace.getString()).wasOk());
+    auto checked = makeSlot();
+    const int checkedAllocations = loadCounted (*checked, trace);
+    // The second load of the same text builds again: the checked networks went to the first.
+    auto again = makeSlot();
+    const int againAllocations = loadCounted (*again, trace);
+
+    EXPECT_LT (checkedAllocations * 4, uncheckedAllocations)
+        << "checked " << checkedAllocations << ", unchecked " << uncheckedAllocations;
+    EXPECT_LT (checkedAllocations * 4, againAllocations);
+    const auto reference = play (*unchecked);
+    EXPECT_EQ (play (*checked), reference);
+    EXPECT_EQ (play (*again), reference);
+
+    // A check of one text does not stand for another.
+    ASSERT_TRUE (NeuralTraceModelSlot::check (trace.getString()).wasOk());
+    auto otherSlot = makeSlot();
+    EXPECT_LT (checkedAllocations * 4, loadCounted (*otherSlot, other));
+    EXPECT_NE (play (*otherSlot), reference);
 }

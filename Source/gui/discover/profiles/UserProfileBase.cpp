@@ -1,11 +1,9 @@
 #include "gui/discover/profiles/UserProfileBase.h"
 
 #include "common/images/CorvaneResourceLoader.h"
-#include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/discover/profiles/ProfileFollowActions.h"
-#include "gui/discover/profiles/UserProfilesList.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "gui/lookandfeel/UserProfileLookAndFeels.h"
 
@@ -88,25 +86,4 @@ void UserProfileBase::launchFollowersPopup()
 void UserProfileBase::launchFolloweesPopup()
 {
     launchFollowList (false);
-}
-
-void UserProfileBase::launchFollowList (bool followers)
-{
-    ProfileFollowActions::requestFollowList (
-        *this, manager, user.name, followers,
-        [safe = juce::Component::SafePointer<UserProfileBase> (this),
-         followers] (juce::Array<TavrelClient::TavrelUserInfo> users)
-        {
-            if (safe == nullptr)
-                return;
-            auto& window = safe->main;
-            auto* alert = AlertManager::createAlertWindow (juce::MessageBoxIconType::NoIcon, {}, {}, &window,
-                                                           &PopupAlertsLookAndFeel::getInstance());
-            if (alert == nullptr)
-                return;
-            auto* list =
-                new UserProfilesList (followers ? "Followers" : "Following", std::move (users), window, safe->manager);
-            alert->addCustomComponent (list);
-            AlertManager::showAlert (alert, nullptr, false, list, 0);
-        });
 }

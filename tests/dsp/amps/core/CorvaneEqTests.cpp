@@ -6,13 +6,14 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 using namespace Norvex;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 /** Magnitude in dB at hz of the equaliser's processed impulse response (from zero state). */
 double processedMagnitudeDb (CorvaneEq& eq, double hz, double rate, int length = 1 << 16)

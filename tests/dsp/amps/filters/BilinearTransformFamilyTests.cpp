@@ -4,12 +4,13 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 using namespace Norvex;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 using Transform = void (*) (const double*, const double*, double*, double*, float);
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <numbers>
 
 using namespace Norvex;
 using NorvexTest::NodalNetwork;
@@ -15,7 +16,7 @@ using Complex = std::complex<double>;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 // Pot wiper positions written out independently of the filters' own helpers.
 double logPot (float v)

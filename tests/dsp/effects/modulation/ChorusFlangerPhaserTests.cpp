@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -22,7 +23,7 @@ namespace
 using namespace Norvex;
 using corvane::test::AllocationCounter;
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 std::vector<double> ramp (size_t n)
 {

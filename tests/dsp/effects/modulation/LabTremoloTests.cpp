@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -13,7 +14,7 @@ namespace
 using namespace Norvex;
 using corvane::test::AllocationCounter;
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 // The 33-tap half-band-of-four kernel: windowed sinc at an eighth of the oversampled rate, Kaiser β = 3π.
 std::vector<double> expectedKernel()

@@ -1,3 +1,7 @@
+// The tensor library's context and types: failed preconditions, the type table, the half tables, the
+// context's memory and the tensors made in it. The operations, graphs and kernels have files of their
+// own beside it (ggml-ops.cpp, ggml-graph.cpp, ggml-forward-*.cpp).
+
 #include "tensor/ggml-impl.h"
 #include "tensor/ggml-quants.h"
 
@@ -10,6 +14,9 @@
 #include <cstdlib>
 #include <sched.h>
 #include <unistd.h>
+
+// OpenBLAS's own: ends its worker threads (the fork handler it registers uses it too) and joins them.
+extern "C" int blas_thread_shutdown_ (void);
 
 // ---- Failed preconditions ----
 
@@ -318,6 +325,9 @@ ggml_context* ggml_init (ggml_init_params params)
         ggml_setup_op_has_task_pass();
         // The computation's own threads call the matrix product side by side: each call runs on its caller.
         openblas_set_num_threads (1);
+        // So the library's own worker threads (one per core, started when it loads and again after a fork)
+        // never work: they are asked to end and joined, and a single-threaded call never restarts them.
+        blas_thread_shutdown_();
         isFirstCall = false;
     }
 

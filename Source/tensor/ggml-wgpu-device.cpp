@@ -1,3 +1,7 @@
+// The WebGPU back-end's device: the context and its call thread, the device objects and storage
+// buffers, uploads and downloads, and the back-end's entry points. Graph computation is in
+// ggml-wgpu-graph.cpp, the kernels' text in ggml-wgpu-kernels.cpp.
+
 #include "tensor/ggml-wgpu.h"
 
 #include "tensor/ggml-wgpu-impl.h"
@@ -6,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -114,20 +119,56 @@ void releaseContext (ggml_wgpu_context* ctx)
     std::free (ctx);
 }
 
-// Whether the adapter may serve as the GPU: a hardware one, or a software one where that was asked for.
-bool adapterServes (ggml_wgpu_context* ctx)
+// The adapter the implementation offered for each back-end choice, remembered for the process once it
+// offered one. Asking again makes a new instance, and the drivers keep the threads of every
+// instance's display until the process ends (a software GL renderer: one per core, each time), so a run
+// that cannot use the adapter learns it from here.
+struct OfferedAdapter
 {
-    const functions& f = *ctx->api;
-    adapter_info info {};
-    if (f.AdapterGetInfo (ctx->adapter, &info) != status_success)
-        return false;
-    const adapter_properties properties = reported_adapter_properties (adapter_properties::of (info));
-    f.AdapterInfoFreeMembers (info);
+    uint32_t backend = 0;
+    adapter_properties own;
+};
+std::mutex offeredLock;
+std::vector<OfferedAdapter> offeredAdapters;
+
+const OfferedAdapter* findOffered (uint32_t backend)
+{
+    for (const OfferedAdapter& offered : offeredAdapters)
+        if (offered.backend == backend)
+            return &offered;
+    return nullptr;
+}
+
+void rememberOffered (uint32_t backend, const adapter_properties& own)
+{
+    const std::lock_guard<std::mutex> guard (offeredLock);
+    if (findOffered (backend) == nullptr)
+        offeredAdapters.push_back ({ backend, own });
+}
+
+// Whether an adapter with these properties may serve as the GPU: a hardware one, or a software one where
+// that was asked for.
+bool serves (const adapter_properties& own)
+{
+    const adapter_properties properties = reported_adapter_properties (own);
     if (is_hardware_adapter (properties) || software_adapter_allowed())
         return true;
     std::fprintf (stderr, "[wgpu] the adapter \"%s\" renders in software: it is not used as a GPU\n",
                   properties.device.c_str());
     return false;
+}
+
+// Whether the context's adapter may serve as the GPU (see serves); remembers what it is.
+bool adapterServes (ggml_wgpu_context* ctx, uint32_t backend)
+{
+    const functions& f = *ctx->api;
+    adapter_info info {};
+    if (f.AdapterGetInfo (ctx->adapter, &info) != status_success)
+        return false;
+    const adapter_properties own = adapter_properties::of (info);
+    f.AdapterInfoFreeMembers (info);
+    rememberOffered (backend, own);
+    return serves (own);
 }
 
 // The steps of ggml_wgpu_init that talk to the implementation; false at the first that fails.
@@ -148,7 +189,7 @@ bool createDeviceObjects (ggml_wgpu_context* ctx)
     }
     if (ctx->adapter == nullptr)
         return false;
-    if (! adapterServes (ctx))
+    if (! adapterServes (ctx, choice.backend))
         return false;
 
     // The device gets the adapter's own limits: the defaults of the compatibility level are far below
@@ -467,6 +508,13 @@ ggml_wgpu_context* ggml_wgpu_init()
     const functions* api = load();
     if (api == nullptr)
         return nullptr;
+    {
+        // An adapter known not to serve is not asked for again (see OfferedAdapter).
+        const std::lock_guard<std::mutex> guard (offeredLock);
+        if (const OfferedAdapter* offered = findOffered (choose_adapter().backend);
+            offered != nullptr && ! serves (offered->own))
+            return nullptr;
+    }
     auto* ctx = static_cast<ggml_wgpu_context*> (std::calloc (1, sizeof (ggml_wgpu_context)));
     if (ctx == nullptr)
         return nullptr;

@@ -1,0 +1,86 @@
+#include "ForwardDeclarations.h"
+#include "IncludeRules.h"
+
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+corvane::test::IncludeRules parsedRules (const std::string& text)
+{
+    corvane::test::IncludeRules rules;
+    std::string error;
+    EXPECT_TRUE (rules.parse (text, error)) << error;
+    return rules;
+}
+} // namespace
+
+// A lower layer names no class of a higher one, not even by a forward declaration: what it needs of
+// the layer above comes as a face it declares itself. The declarations listed here ("file: class") are
+// still to be replaced; a new one, or one replaced and still listed, fails.
+TEST (ForwardDeclarations, NoLayerDeclaresAClassOfAHigherOne)
+{
+    const std::set<std::string> stillDeclared = {
+        "gui/LibraryEditorInterface.h: BrowserInterface",
+        "gui/LibraryEditorInterface.h: FavouritesBrowserComponent",
+        "gui/LibraryEditorInterface.h: NeuralTraceBrowserComponent",
+        "gui/LibraryEditorInterface.h: ProgramManagerComponent",
+        "gui/LibraryEditorInterface.h: UserPresetBrowserComponent",
+        "gui/host/EditorHost.h: TavrelManager",
+        "gui/host/LibraryProcessorInterface.h: LibraryEditorInterface",
+        "online/session/AutoLoginManager.h: SyncConfigManager",
+    };
+    const auto rules = parsedRules (corvane::test::readFileBytes (CORVANE_ALLOWED_INCLUDES));
+    std::vector<std::string> upward;
+    std::set<std::string> seen;
+    for (const auto& line : corvane::test::findUpwardForwardDeclarations (CORVANE_SOURCE_DIR, rules))
+    {
+        const auto name = line.find ("declares ") + 9;
+        const auto key = line.substr (0, line.find (':')) + ": " + line.substr (name, line.find (',', name) - name);
+        if (stillDeclared.count (key) > 0)
+            seen.insert (key);
+        else
+            upward.push_back (line);
+    }
+    EXPECT_TRUE (upward.empty()) << corvane::test::joinedLines (upward);
+    EXPECT_EQ (seen, stillDeclared);
+}
+
+// Only declarations at namespace scope of a class that no row at or below the declaring one defines
+// count; nested classes, JUCE's and the standard library's namespaces, comments and literals do not.
+TEST (ForwardDeclarations, TheScanReportsDeclarationsOfHigherLayersClasses)
+{
+    corvane::test::TempHome home;
+    const auto root = home.path() / "Source";
+    const std::pair<const char*, const char*> files[] = {
+        { "low/Low.h", "#pragma once\n"
+                       "class Top;\n"
+                       "namespace app::parts\n{\nstruct Mid;\n} // namespace app::parts\n"
+                       "namespace juce\n{\nclass Window;\n}\n"
+                       "class Shared;\n"
+                       "class Holder\n{\n    class Top;\n};\n"
+                       "// class Mid;\n"
+                       "const char* text = \"{\";\n"
+                       "template <typename Value>\nclass Local;\n" },
+        { "low/Shared.h", "#pragma once\nclass Shared\n{\n};\n" },
+        { "mid/Mid.h",
+          "#pragma once\nclass Top;\nnamespace app::parts\n{\nstruct Mid final : public Base\n{\n};\n}\n" },
+        { "top/Top.h", "#pragma once\nclass Top : public juce::Component,\n            private Helper\n{\n};\n"
+                       "class Window\n{\n};\nclass Shared\n{\n};\n" },
+    };
+    for (const auto& [path, text] : files)
+        corvane::test::writeFileBytes (root / path, text);
+    const auto rules = parsedRules ("low:\nmid: low\ntop: mid low\n");
+    EXPECT_EQ (corvane::test::findUpwardForwardDeclarations (root, rules),
+               (std::vector<std::string> {
+                   "low/Low.h:2: declares Top, a class of top, a later row than low",
+                   "low/Low.h:5: declares Mid, a class of mid, a later row than low",
+                   "mid/Mid.h:2: declares Top, a class of top, a later row than mid",
+               }));
+}
