@@ -43,6 +43,8 @@ class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public juce::AsyncUpdater,
                                       public CorvaneTavrelImpl::ProcessorHooks,
                                       public EditorHost,
+                                      public LibraryProcessorInterface,
+                                      public TavrelPluginInterface::PluginProcessorInterface,
                                       public juce::VST3ClientExtensions,
                                       private ProcessorServices::Host
 {
@@ -224,6 +226,8 @@ public:
     // The services beside the rig (see ProcessorServices.h) and the window's faces of both.
     ProcessorServices& getServices() { return services; }
     const ProcessorServices& getServices() const { return services; }
+    LibraryProcessorInterface& library() override { return *this; }
+    TavrelPluginInterface::PluginProcessorInterface& exchangePresets() override { return *this; }
     RigMonitor& getRigMonitor() override { return rigMonitor; }
     TraceCabinetList& getTraceCabinets() override { return traceCabinets; }
     TavrelManager& getExchangeSession() override { return tavrelManager; }

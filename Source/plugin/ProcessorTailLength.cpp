@@ -212,8 +212,8 @@ double labSeconds (const LabTable& table, double repeatMs, double feedback)
 // A decay with the margin, kept finite when the measured one is (up to the longest finite tail).
 double withMargin (double seconds, double repeatSeconds = 0.0)
 {
-    if (std::isinf (seconds))
-        return seconds;
+    if (std::isinf (seconds) || seconds <= 0.0)
+        return seconds; // a ring that never ends, or an effect that adds nothing
     const double lifted = marginFactor * seconds + marginSeconds + 0.5 * repeatSeconds;
     return std::min (lifted, std::max (seconds, longestFiniteSeconds - marginSeconds));
 }
@@ -231,6 +231,12 @@ double atWetLevel (double seconds, double wet, double spanDecibels, double fixed
         return 0.0;
     const double fixed = std::min (fixedSeconds, seconds);
     return fixed + (seconds - fixed) * share;
+}
+
+// A reverb's decay starts after its pre-delay; a reverb that adds nothing has none.
+double afterPreDelay (double seconds, double preDelayMs)
+{
+    return seconds > 0.0 ? seconds + preDelayMs / 1000.0 : 0.0;
 }
 
 double tempoOf (const Settings& settings)
@@ -290,8 +296,8 @@ double reverbSeconds (const Settings& settings)
                         : settings.reverbAlgorithm == ReverbAlgorithm::hall ? hallSeconds
                                                                             : longPlateSeconds;
     const double measured = along (reverbTimes, table, valueOf (settings, reverbTime));
-    return withMargin (atWetLevel (measured, valueOf (settings, reverbWet), reverbSpanDecibels))
-           + plainValue (settings, reverbPreDelay) / 1000.0;
+    return afterPreDelay (withMargin (atWetLevel (measured, valueOf (settings, reverbWet), reverbSpanDecibels)),
+                          plainValue (settings, reverbPreDelay));
 }
 
 double spaceReverbSeconds (const Settings& settings)
@@ -310,8 +316,8 @@ double spaceReverbSeconds (const Settings& settings)
     };
     const double measured =
         between (atTime (t.index), atTime (std::min (t.index + 1, spaceTimes.size() - 1)), t.weight);
-    return withMargin (atWetLevel (measured, valueOf (settings, spaceWet), reverbSpanDecibels))
-           + plainValue (settings, spacePreDelay) / 1000.0;
+    return afterPreDelay (withMargin (atWetLevel (measured, valueOf (settings, spaceWet), reverbSpanDecibels)),
+                          plainValue (settings, spacePreDelay));
 }
 
 double secondsFor (const Settings& settings)

@@ -9,6 +9,7 @@
 #include "framework/core/Log.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
+#include "presets/CorvaneProfilesManager.h"
 #include "rig/AudioRig.h"
 #include "services/ProcessorServices.h"
 

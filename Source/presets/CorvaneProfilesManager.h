@@ -8,6 +8,8 @@
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
 #include "online/client/TavrelAnnouncements.h"
+#include "presets/PackBanks.h"
+#include "presets/PackInstallSteps.h"
 #include "presets/ProgramBankReference.h"
 #include "presets/core/PackArchivePlan.h"
 #include "presets/core/PackFileReading.h"
@@ -35,7 +37,10 @@
 class AutoLoginManager;
 class PackInstaller;
 
-class CorvaneProfilesManager : public juce::ActionListener, public juce::ChangeBroadcaster
+class CorvaneProfilesManager : public juce::ActionListener,
+                               public juce::ChangeBroadcaster,
+                               public PackBanks,
+                               public PackInstallSteps
 {
 public:
     using SearchIndexEntry = PackSearchEntry;
@@ -119,13 +124,13 @@ public:
     // the pack is being loaded, then downloads and extracts it. True when the pack is extracted and
     // may be registered (installDownloadedPack).
     bool processDownloadbleContentNotifications (const TavrelClient::TavrelAnnouncement& announcement,
-                                                 const std::function<bool()>& shouldStop);
+                                                 const std::function<bool()>& shouldStop) override;
     // Steps on the message thread after an extraction: registers the pack file (replacing the old
     // registration) unless a pack of that title is by now registered in the version or newer, and
     // tells the change listeners. `loadDownloadedPack` then reads its index and loads it, and tells
     // them again.
-    bool registerDownloadedPack (const std::string& title, int32_t version);
-    void loadDownloadedPack (const std::string& title);
+    bool registerDownloadedPack (const std::string& title, int32_t version) override;
+    void loadDownloadedPack (const std::string& title) override;
 
     // Asks the service for the pack's archive, downloads it and extracts it into the user packs
     // folder. Failures: "Failed to download pack: " + the service's text, "Invalid response", the
@@ -146,7 +151,7 @@ public:
     // Null for a position that names no pack.
     ProgramBankReference* getPack (int position) const;
     // The first position whose pack has exactly this name, -1 when there is none.
-    int findPack (const Norvex::String& name) const;
+    int findPack (const Norvex::String& name) const override;
 
     // One pack file and its siblings (cover, metadata, index) become a registered pack. Failures:
     // "file is not a file", "file is not a profile bank file". A pack missing its cover or metadata
@@ -156,10 +161,10 @@ public:
     juce::Result loadPackIndex (int position);
     // Reads the pack's bank and search entries: "OK" when the pack is loaded, "KO" otherwise (the
     // reason is the pack's load state).
-    Norvex::Result loadPack (int position);
+    Norvex::Result loadPack (int position) override;
     // The pack's bank, loading the pack on the calling thread when it is waiting; the empty
     // "Default" bank when none can be had (also while another loader holds the pack).
-    const Norvex::ProgramBank& getPackProgramBank (int position);
+    const Norvex::ProgramBank& getPackProgramBank (int position) override;
 
     // Adds the entry, or replaces the one of the same pack and preset.
     void updateSearchIndex (const SearchIndexEntry& entry);

@@ -1,8 +1,6 @@
 #include "presets/PackInstaller.h"
 
-#include "presets/CorvaneProfilesManager.h"
-
-PackInstaller::PackInstaller (CorvaneProfilesManager& managerToUse)
+PackInstaller::PackInstaller (PackInstallSteps& managerToUse)
     : juce::Thread ("Pack Installation Thread"), manager (managerToUse), link (std::make_shared<Link>())
 {
     link->manager = &manager;
@@ -68,16 +66,16 @@ void PackInstaller::install (const TavrelClient::TavrelAnnouncement& announcemen
         return;
     const auto version = announcement.version.value_or (0);
     auto registered = false;
-    if (! runOnMessageThread ([&announcement, version, &registered] (CorvaneProfilesManager& target)
+    if (! runOnMessageThread ([&announcement, version, &registered] (PackInstallSteps& target)
                               { registered = target.registerDownloadedPack (announcement.title, version); }))
         return;
     // A step of its own, so that the first change message reaches the listeners before it.
     if (registered)
-        runOnMessageThread ([&announcement] (CorvaneProfilesManager& target)
+        runOnMessageThread ([&announcement] (PackInstallSteps& target)
                             { target.loadDownloadedPack (announcement.title); });
 }
 
-bool PackInstaller::runOnMessageThread (std::function<void (CorvaneProfilesManager&)> step)
+bool PackInstaller::runOnMessageThread (std::function<void (PackInstallSteps&)> step)
 {
     // The step may refer to this thread's frame: it runs only while this thread still waits for it,
     // which the link's mutex decides.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/client/TavrelAnnouncements.h"
+#include "presets/PackInstallSteps.h"
 
 #include <juce_events/juce_events.h>
 
@@ -9,8 +10,6 @@
 #include <mutex>
 #include <vector>
 
-class CorvaneProfilesManager;
-
 // The thread that installs announced packs for the profile pack manager, one at a time in the
 // order they were queued: it downloads and extracts a pack, then hands its registration, index and
 // loading to the message thread and waits for them before it takes the next pack, so that the next
@@ -18,7 +17,7 @@ class CorvaneProfilesManager;
 class PackInstaller : private juce::Thread
 {
 public:
-    explicit PackInstaller (CorvaneProfilesManager& manager);
+    explicit PackInstaller (PackInstallSteps& manager);
     ~PackInstaller() override;
 
     void enqueue (const std::vector<TavrelClient::TavrelAnnouncement>& announcements);
@@ -30,13 +29,13 @@ private:
     struct Link
     {
         std::mutex mutex;
-        CorvaneProfilesManager* manager = nullptr;
+        PackInstallSteps* manager = nullptr;
     };
 
     // One message-thread step and what its waiting thread knows of it (under the link's mutex).
     struct StepState
     {
-        std::function<void (CorvaneProfilesManager&)> step;
+        std::function<void (PackInstallSteps&)> step;
         bool abandoned = false;
         bool finished = false;
         juce::WaitableEvent done { true };
@@ -46,9 +45,9 @@ private:
     void install (const TavrelClient::TavrelAnnouncement& announcement);
     // Runs the step on the message thread and waits for it; false when it could not be posted or
     // the installer is stopping.
-    bool runOnMessageThread (std::function<void (CorvaneProfilesManager&)> step);
+    bool runOnMessageThread (std::function<void (PackInstallSteps&)> step);
 
-    CorvaneProfilesManager& manager;
+    PackInstallSteps& manager;
     std::shared_ptr<Link> link;
     std::mutex queueMutex;
     std::deque<TavrelClient::TavrelAnnouncement> queue;

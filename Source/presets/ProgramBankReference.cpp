@@ -2,13 +2,12 @@
 
 #include "common/images/CachedResampledImage.h"
 #include "common/images/CustomImageCache.h"
-#include "presets/CorvaneProfilesManager.h"
 #include "presets/ExtendedProgram.h"
 
 #include <chrono>
 #include <thread>
 
-ProgramBankReference::ProgramBankReference (CorvaneProfilesManager* owner, const Norvex::String& packName,
+ProgramBankReference::ProgramBankReference (PackBanks* owner, const Norvex::String& packName,
                                             const Norvex::String& packPath, const Norvex::String& indexPath)
     : manager (owner), name (packName), packFile (packPath), indexFile (indexPath)
 {

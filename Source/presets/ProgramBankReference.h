@@ -3,14 +3,13 @@
 #include "framework/core/CSVReader.h"
 #include "framework/core/String.h"
 #include "presets/ArtistPackInterface.h"
+#include "presets/PackBanks.h"
 #include "presets/core/PackMetadata.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
-
-class CorvaneProfilesManager;
 
 // One registered profile pack: its name (its identity, compared byte for byte), the fields of its
 // metadata text, its cover, its load and index states, its parsed index and the paths of its pack
@@ -29,7 +28,7 @@ public:
         indexFailed = 4
     };
 
-    ProgramBankReference (CorvaneProfilesManager* manager, const Norvex::String& name, const Norvex::String& packFile,
+    ProgramBankReference (PackBanks* manager, const Norvex::String& name, const Norvex::String& packFile,
                           const Norvex::String& indexFile);
     // Copies every field; the copy's broadcaster has no listeners and its cover is a new wrapper of
     // the same image.
@@ -68,13 +67,12 @@ public:
 
 private:
     friend class CorvaneProfilesManager;
-
     // The position of this pack among the manager's packs, by name; -1 when it is not there.
     int findOwnPosition() const;
     void setCoverImage (const juce::Image& image);
     void setIndexReader (const Norvex::CSVReader& reader);
 
-    CorvaneProfilesManager* manager;
+    PackBanks* manager;
     Norvex::String name;
     PackMetadata metadata;
     std::atomic<int32_t> loadState { notLoaded };

@@ -21,7 +21,11 @@ namespace corvane::test
 // and a rig face whose meters the test sets and whose tuner is a block of its own. What a view would
 // reach beyond that (the preset banks' manager, packs, traces, the tracer, the exchange service) the
 // stand-in does not hold: asking for it throws, which fails the test. Message thread, like the views.
-class StandInEditorHost : public Norvex::juce_ext::AudioApplication, public EditorHost, public RigMonitor
+class StandInEditorHost : public Norvex::juce_ext::AudioApplication,
+                          public EditorHost,
+                          public LibraryProcessorInterface,
+                          public TavrelPluginInterface::PluginProcessorInterface,
+                          public RigMonitor
 {
 public:
     StandInEditorHost();
@@ -70,6 +74,8 @@ public:
                                bool keepTraceMetadata) override;
 
     // The window's face.
+    LibraryProcessorInterface& library() override { return *this; }
+    TavrelPluginInterface::PluginProcessorInterface& exchangePresets() override { return *this; }
     MidiLearnListener& getLearnListener() override { return *this; }
     RigMonitor& getRigMonitor() override { return *this; }
     TraceCabinetList& getTraceCabinets() override { return traceCabinetList; }

@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +47,9 @@ struct Listed
     File file;
     String name;
     bool isFolder;
+    // The name lower-cased, for the sort: byte for byte these compare as
+    // String::compareIgnoreCase compares the names, without decoding both at every comparison.
+    std::string sortKey;
 };
 
 // The entries of a folder without "." and "..", read through one open folder that stays open as
@@ -84,7 +88,8 @@ public:
                     isFolder = ::fstatat (descriptor, entry->d_name, &info, 0) == 0 && S_ISDIR (info.st_mode);
                 }
             }
-            entries.push_back ({ File (prefix.concatenate (name)), name, isFolder });
+            entries.push_back ({ File (prefix.concatenate (name)), name, isFolder,
+                                 sorted ? String::toLowerCase (name.toUTF8()).toStdString() : std::string() });
         }
         // Folders first, then by name ignoring case, as File::CaseInsensitiveTypeAndNameComparator
         // orders them; each entry's kind is known before the sort, not looked up at every
@@ -95,7 +100,7 @@ public:
                               {
                                   if (a.isFolder != b.isFolder)
                                       return a.isFolder;
-                                  return String::compareIgnoreCase (a.name.toUTF8(), b.name) < 0;
+                                  return a.sortKey < b.sortKey;
                               });
     }
 

@@ -429,7 +429,7 @@ void BrowserFilterComponent::handleMenuResult (int result)
             return;
         storeLayout (defaultSettings->lists);
         // A failed save leaves the file as it was; the layout stays in memory, and the user is told.
-        SettingsSaveReport::reportIfFailed (defaultSettings->getOwner().saveSubSettings (*defaultSettings));
+        SettingsSaveReport::reportIfFailed (defaultSettings->save());
         return;
     }
     for (auto* list : lists)

@@ -97,7 +97,7 @@ void WindowRatioConstrainer::checkBounds (juce::Rectangle<int>& bounds, const ju
 }
 
 CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (EditorHost& owner)
-    : AudioApplicationEditor (owner.application(), {}), OnlineFlowHost (OnlineFlowHost::Kind::editor),
+    : AudioApplicationEditor (owner.library().application(), {}), OnlineFlowHost (OnlineFlowHost::Kind::editor),
       processor (owner), tooltipWindow (this, 700), tunerView (owner), stompsView (owner), amplifierView (owner),
       postEqView (owner), effectsView (owner), midiSettingsView (owner),
       packBrowser (owner, owner.getEditorState().values[EditorState::packBrowserTextValue].toString() == "All packs"
@@ -107,11 +107,12 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Editor
       presetInfo (owner), footer (owner),
       mainView (static_cast<int> (owner.getEditorState().values[EditorState::mainViewValue])),
       resizableCorner (this, &resizeConstrainer), resizeConstrainer (designWidth, designHeight), neuralTracer (owner),
-      discoverWindow (&owner, owner.getExchangeSession(), *this, &packBrowser, [this] { returnToMainView(); }),
+      discoverWindow (&owner.exchangePresets(), owner.getExchangeSession(), *this, &packBrowser,
+                      [this] { returnToMainView(); }),
       libraryTabs (*this, owner.getExchangeSession(), {}, juce::Colour (0xff43fe65)),
-      assistantPopup (owner, modalOverlay, owner.getExchangeSession()),
-      quickSearch (std::make_unique<QuickSearchView> (640, owner.getExchangeSession(), &owner, &assistantPopup,
-                                                      "GlobalSearchComponent")),
+      assistantPopup (owner.exchangePresets(), modalOverlay, owner.getExchangeSession()),
+      quickSearch (std::make_unique<QuickSearchView> (640, owner.getExchangeSession(), &owner.exchangePresets(),
+                                                      &assistantPopup, "GlobalSearchComponent")),
       userSearchPopup (std::make_unique<UserSearchPopup> (owner.getExchangeSession()))
 {
     // The sign-up flows of the service open the Discover browser's profile and creator programme windows.
@@ -160,15 +161,15 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Editor
     libraryTabs.setSizeFromBase();
     addChildComponent (libraryTabs);
     auto& presetsView = libraryTabs.userPresetsManager;
-    presetsView.processor = &owner;
+    presetsView.processor = &owner.library();
     presetsView.editor = this;
-    auto& presets = owner.getUserPresetManager();
-    presetsView.initialise (presets, owner.getUserPresetBanks(), presets.getRootFolder().getFullPathName(), "cvup",
-                            "Preset");
+    auto& presets = owner.library().getUserPresetManager();
+    presetsView.initialise (presets, owner.library().getUserPresetBanks(), presets.getRootFolder().getFullPathName(),
+                            "cvup", "Preset");
     auto& tracesView = libraryTabs.tracesManager;
-    tracesView.processor = &owner;
+    tracesView.processor = &owner.library();
     tracesView.editor = this;
-    auto& traces = owner.getTraceManager();
+    auto& traces = owner.library().getTraceManager();
     tracesView.initialise (traces, traces.getBanks(), traces.getRootFolder().getFullPathName(),
                            traces.getFileExtension(), "Trace");
     tracesView.getTreeView()->setMultiSelectEnabled (true);
@@ -228,7 +229,7 @@ CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (Editor
                           { NeuralTracerComponent::TraceReference (-1, -1) });
 
     setOpaque (true);
-    processor.getProfilesManager().addChangeListener (this);
+    processor.library().getProfilesManager().addChangeListener (this);
     CorvaneLookAndFeel::getInstance().addChangeListener (this);
     addMouseListener (&activityWatcher, true);
     tellAboutSetAsideSettings (*this);
@@ -241,14 +242,14 @@ CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()
     removeMouseListener (&activityWatcher);
     // The processor's MIDI actions go back to its own quiet polls.
     if (framesSeen)
-        processor.application().setPostedActionsPolledOnFrames (false);
+        processor.library().application().setPostedActionsPolledOnFrames (false);
     // A learn prompt still up ends with the window, and so does its learn.
     if (midiLearnAlert != nullptr && midiLearnAlert->isCurrentlyModal (false))
     {
         midiLearnAlert->exitModalState (1);
         cancelMidiLearn();
     }
-    processor.getProfilesManager().removeChangeListener (this);
+    processor.library().getProfilesManager().removeChangeListener (this);
     CorvaneLookAndFeel::getInstance().removeChangeListener (this);
     for (auto* broadcaster : favouritesSources())
         broadcaster->removeActionListener (&favouritesBrowser);
@@ -396,7 +397,7 @@ void CorvaneProfilerAudioProcessorEditor::followSizeChange()
     auto* window = getTopLevelComponent();
     // A host places its own window; only the standalone application's window is this product's.
     if (placementPending && window != this
-        && processor.application().wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        && processor.library().application().wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         keepWindowOnItsScreen (*window);
     placementPending = false;
     // A window manager may grow the native window, or take a closed menu away, some ticks after the
@@ -437,7 +438,7 @@ void CorvaneProfilerAudioProcessorEditor::refresh()
 double CorvaneProfilerAudioProcessorEditor::readStoredScale() const
 {
     // A session without the value (or with another kind) reads as not a number: the default.
-    const auto& stored = processor.application().getSessionMetadata (guiScalingFactorKey);
+    const auto& stored = processor.library().application().getSessionMetadata (guiScalingFactorKey);
     return stored.isNumber() ? stored.getDouble() : std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -446,7 +447,7 @@ void CorvaneProfilerAudioProcessorEditor::storeScale()
     const double scale = getWidth() / static_cast<double> (designWidth);
     const double stored = readStoredScale();
     if (std::isnan (stored) || stored != scale)
-        processor.application().setSessionMetadata (guiScalingFactorKey, Norvex::Variant (scale));
+        processor.library().application().setSessionMetadata (guiScalingFactorKey, Norvex::Variant (scale));
 }
 
 juce::Component* CorvaneProfilerAudioProcessorEditor::mainPanel (int view)
@@ -646,7 +647,7 @@ void CorvaneProfilerAudioProcessorEditor::showNeuralTracer (
     neuralTracer.setDisplayMode (mode);
     neuralTracer.setTraceReferences (traces);
     if (mode == NeuralTracerComponentCommons::newTracingSession || mode == NeuralTracerComponentCommons::traceEditor)
-        processor.getRigMonitor().setTracePreviewOn (processor.getTracingSession()->wizardFlag());
+        processor.getRigMonitor().setTracePreviewOn (processor.library().getTracingSession()->wizardFlag());
     libraryTabs.setVisible (false);
     for (auto* browser : browsers())
         browser->setVisible (false);
@@ -725,10 +726,10 @@ bool CorvaneProfilerAudioProcessorEditor::currentPackNeedsBrowser() const
 {
     if (processor.getProfileAmpKind() > 1)
         return false;
-    const auto& packName = processor.application().getProgramMetadata (profilePackKey);
+    const auto& packName = processor.library().application().getProgramMetadata (profilePackKey);
     if (! packName.isString() || packName.getString().isEmpty())
         return true;
-    auto& packs = processor.getProfilesManager();
+    auto& packs = processor.library().getProfilesManager();
     const int position = packs.findPack (packName.getString());
     const auto* pack = packs.getPack (position);
     return pack == nullptr || isFailedPackState (pack->getLoadState());
@@ -751,7 +752,7 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
     const int kind = processor.getProfileAmpKind();
     if (kind == 0 || kind == 1)
     {
-        const auto& packName = processor.application().getProgramMetadata (profilePackKey);
+        const auto& packName = processor.library().application().getProgramMetadata (profilePackKey);
         packBrowser.showPack (packName.isString() ? juce::String::fromUTF8 (packName.getString().toUTF8())
                                                   : juce::String());
         if (packBrowser.isVisible() || ! currentPackNeedsBrowser())
@@ -775,7 +776,7 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
 
 bool CorvaneProfilerAudioProcessorEditor::waitForTraces()
 {
-    auto& traces = *processor.getTraceLibrary();
+    auto& traces = *processor.library().getTraceLibrary();
     if (traces.isRegistered())
         return true;
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> self (this);
@@ -805,7 +806,7 @@ void CorvaneProfilerAudioProcessorEditor::ensureAllProfilePacksAreLoaded()
 
 void CorvaneProfilerAudioProcessorEditor::followMidiLearn()
 {
-    auto* handler = processor.application().getMidiLearnHandler();
+    auto* handler = processor.library().application().getMidiLearnHandler();
     if (handler != nullptr && handler->learning)
     {
         if (midiLearnAlert == nullptr)
@@ -833,11 +834,11 @@ void CorvaneProfilerAudioProcessorEditor::followMidiLearn()
 
 void CorvaneProfilerAudioProcessorEditor::cancelMidiLearn()
 {
-    auto* handler = processor.application().getMidiLearnHandler();
+    auto* handler = processor.library().application().getMidiLearnHandler();
     if (handler == nullptr || ! handler->learning)
         return;
     // The audio thread reads the flag.
-    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor.application());
+    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor.library().application());
     handler->learning = false;
 }
 
@@ -954,7 +955,7 @@ void CorvaneProfilerAudioProcessorEditor::prepareForItemKind (int kind)
 
 void CorvaneProfilerAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == &processor.getProfilesManager())
+    if (source == &processor.library().getProfilesManager())
     {
         auto packs = collectArtistPacks();
         discoverWindow.setArtistPacks (packs);
@@ -971,7 +972,7 @@ void CorvaneProfilerAudioProcessorEditor::changeListenerCallback (juce::ChangeBr
 std::vector<ArtistPackInterface*> CorvaneProfilerAudioProcessorEditor::collectArtistPacks() const
 {
     // Each read takes the manager's lock; a pack keeps its address for the manager's life.
-    auto& packs = processor.getProfilesManager();
+    auto& packs = processor.library().getProfilesManager();
     std::vector<ArtistPackInterface*> list;
     for (int i = 0; i < packs.getNumPacks(); ++i)
         if (auto* pack = packs.getPack (i))

@@ -6,33 +6,33 @@
 
 Norvex::ProgramBankAggregator& CorvaneProfilerAudioProcessorEditor::getUserPresetBanks()
 {
-    return processor.getUserPresetBanks();
+    return processor.library().getUserPresetBanks();
 }
 
 Norvex::ProgramBankAggregator& CorvaneProfilerAudioProcessorEditor::getTraceBanks()
 {
-    return processor.getTraceBanks();
+    return processor.library().getTraceBanks();
 }
 
 CorvaneProfilesManager& CorvaneProfilerAudioProcessorEditor::getProfilesManager()
 {
-    return processor.getProfilesManager();
+    return processor.library().getProfilesManager();
 }
 
 Norvex::Result CorvaneProfilerAudioProcessorEditor::loadPackPreset (const Norvex::String& packName,
                                                                     const Norvex::String& presetName,
                                                                     bool keepTraceMetadata, bool notifyHost)
 {
-    return processor.loadPackPreset (packName, presetName, keepTraceMetadata, notifyHost);
+    return processor.library().loadPackPreset (packName, presetName, keepTraceMetadata, notifyHost);
 }
 
 juce::String CorvaneProfilerAudioProcessorEditor::getLeavingPresetQuestion()
 {
-    auto* loaded = processor.getLoadedPreset();
+    auto* loaded = processor.library().getLoadedPreset();
     return loaded != nullptr ? loaded->getLeavingQuestion() : juce::String();
 }
 
 void CorvaneProfilerAudioProcessorEditor::loadUserPreset (int bankIndex, int programIndex)
 {
-    processor.loadUserPreset (bankIndex, programIndex);
+    processor.library().loadUserPreset (bankIndex, programIndex);
 }

@@ -22,7 +22,7 @@ void CorvaneProfilerAudioProcessorEditor::askBeforeReplacingSound (std::function
             if (self == nullptr)
                 return;
             const bool proceed =
-                ProgramManagerComponent::confirmLeavingCurrentPreset (self->processor, self.getComponent());
+                ProgramManagerComponent::confirmLeavingCurrentPreset (self->processor.library(), self.getComponent());
             if (self == nullptr)
                 return;
             auto replacement = std::move (self->waitingReplacement);
@@ -34,7 +34,7 @@ void CorvaneProfilerAudioProcessorEditor::askBeforeReplacingSound (std::function
 
 void CorvaneProfilerAudioProcessorEditor::runUndoCommand (UndoKeys::Command command)
 {
-    auto& history = processor.application().getUndoHandler();
+    auto& history = processor.library().application().getUndoHandler();
     if (command == UndoKeys::Command::undo)
         history.undo();
     else if (command == UndoKeys::Command::redo)

@@ -37,7 +37,7 @@ CorvaneProfilerAudioProcessorEditor::ShownReadings CorvaneProfilerAudioProcessor
 void CorvaneProfilerAudioProcessorEditor::followRefreshPace()
 {
     const ShownReadings readings = readShownReadings();
-    const uint64_t changes = processor.application().getChangeCount();
+    const uint64_t changes = processor.library().application().getChangeCount();
     const bool learning = midiLearnAlert != nullptr && midiLearnAlert->isVisible();
     const bool moving = readings != lastReadings || changes != lastChangeCount || repaintTicksLeft > 0
                         || placementPending || learning || neuralTracer.isVisible();
@@ -68,7 +68,7 @@ int CorvaneProfilerAudioProcessorEditor::timerIntervalForPace (int paceIntervalM
 
 void CorvaneProfilerAudioProcessorEditor::onFrame()
 {
-    auto& application = processor.application();
+    auto& application = processor.library().application();
     if (! framesSeen)
     {
         framesSeen = true;
@@ -87,7 +87,7 @@ void CorvaneProfilerAudioProcessorEditor::onFrame()
 void CorvaneProfilerAudioProcessorEditor::FrameWork::handleAsyncUpdate()
 {
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> stillOpen (&editor);
-    editor.processor.application().pollPostedActionsOnFrame();
+    editor.processor.library().application().pollPostedActionsOnFrame();
     // Only while the timer runs: the processor starts it when it opens the window.
     if (stillOpen != nullptr && editor.refreshPace.isIdle() && editor.isTimerRunning()
         && editor.framesSinceTick >= idleFramesPerTick)

@@ -140,7 +140,7 @@ void CorvaneProfilerAudioProcessorEditor::askBeforeLoadingAmpTrace (const juce::
 void CorvaneProfilerAudioProcessorEditor::performNeuralTraceLoad (const juce::String& folder, const juce::String& name,
                                                                   int playerType)
 {
-    auto& traces = processor.getTraceManager();
+    auto& traces = processor.library().getTraceManager();
     const auto* trace = findTrace (traces, folder, name);
     if (trace == nullptr)
         return;
@@ -175,7 +175,7 @@ void CorvaneProfilerAudioProcessorEditor::performNeuralTraceLoad (const juce::St
             { &currentlyLoadedNeuralTraceNotesKey, metadataOf (*trace, traceNotesKey) },
         };
         for (const auto& [key, value] : record)
-            processor.application().setSessionMetadata (*key, value);
+            processor.library().application().setSessionMetadata (*key, value);
     }
 
     processor.loadNeuralTrace (*trace, playerType, false, false);

@@ -2,7 +2,7 @@
 #include "gui/host/EditorHost.h"
 
 PackBrowserView::PackBrowserView (EditorHost& owner, BrowserMode browserMode)
-    : PackBrowserComponent (owner, browserMode)
+    : PackBrowserComponent (owner.library(), browserMode)
 {
 }
 
@@ -24,7 +24,7 @@ void PackBrowserView::actionListenerCallback (const juce::String& message)
     PackBrowserComponent::actionListenerCallback (message);
 }
 
-TraceBrowserView::TraceBrowserView (EditorHost& owner) : NeuralTraceBrowserComponent (owner) {}
+TraceBrowserView::TraceBrowserView (EditorHost& owner) : NeuralTraceBrowserComponent (owner.library()) {}
 
 void TraceBrowserView::resetSearchAndFilters (bool resetMode)
 {

@@ -3,6 +3,7 @@
 #include "gui/discover/quicksearch/GlobalSearchComponent.h"
 #include "gui/editor/EditorViewWatcher.h"
 #include "gui/editor/MainPanels.h"
+#include "gui/host/EditorHost.h"
 #include "gui/library/FavouritesBrowserComponent.h"
 #include "gui/library/NeuralTraceBrowserComponent.h"
 #include "gui/library/PackBrowserComponent.h"
@@ -60,7 +61,7 @@ template <typename Browser>
 class WatchedPresetBrowser : public Browser, public WatchedEditorView
 {
 public:
-    explicit WatchedPresetBrowser (EditorHost& processor) : Browser (processor) {}
+    explicit WatchedPresetBrowser (EditorHost& processor) : Browser (processor.library()) {}
 
     void resetForShowing()
     {

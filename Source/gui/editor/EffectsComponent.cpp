@@ -11,7 +11,7 @@ constexpr int menuItemDesignHeight = 22;
 } // namespace
 
 EffectsComponent::EffectsComponent (EditorHost& owner, const juce::String& componentName)
-    : AudioApplicationEditor (owner.application(), componentName), processor (owner),
+    : AudioApplicationEditor (owner.library().application(), componentName), processor (owner),
       pedalDelay (owner, "PedalDelayComponent"), pedalReverb (owner, "PedalReverbComponent"),
       pedalChorus (owner, "PedalChorusComponent"), pedalFlanger (owner, "PedalFlangerComponent"),
       pedalPhaser (owner, "PedalPhaserComponent"), pedalTremolo (owner, "PedalTremoloComponent"),
@@ -103,7 +103,7 @@ void EffectsComponent::applyOptionsChoice (EditorHost& processor, bool wasOn, in
 {
     if (result != tailSpilloverItem)
         return;
-    auto* parameter = processor.application().getParameters()[tailSpilloverIndex];
+    auto* parameter = processor.library().application().getParameters()[tailSpilloverIndex];
     if (parameter == nullptr)
         return;
     parameter->beginChangeGesture();

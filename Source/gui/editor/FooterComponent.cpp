@@ -2,6 +2,7 @@
 
 #include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
+#include "common/images/CorvaneResourceLoader.h"
 #include "dsp/effects/pitch/GuitarTuner.h"
 #include "framework/program/ParameterTextToValueMapper.h"
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
@@ -98,13 +99,13 @@ FooterComponent::FooterComponent (EditorHost& owner, const juce::String& name)
       buttonViewEq (getButtonEqViewSelectorImage(), true, {}),
       buttonViewEffects (getButtonFxViewSelectorImage(), true, {}), buttonViewMidi (getButtonMidiImage(), true, {}),
       buttonTuner (owner, getButtonTunerImage(),
-                   owner.application().getSessionMetadata (miniTunerStatusKey).isBool()
-                       && owner.application().getSessionMetadata (miniTunerStatusKey).getBool()),
+                   owner.library().application().getSessionMetadata (miniTunerStatusKey).isBool()
+                       && owner.library().application().getSessionMetadata (miniTunerStatusKey).getBool()),
       buttonRouting (getButtonThreeWayToggleImage(), 3, false, {}), knobInput (getKnobFooterImage(), 111, false, {}),
       knobOutput (getKnobFooterImage(), 111, false, {}), knobGate (getKnobFooterImage(), 111, false, {}),
       knobTranspose (getKnobFooterImage(), 111, false, {}),
       knobTransposeSemitones (getKnobTransposeImage(), 25, false, {}), inputLevels (owner),
-      inputLevelListener (owner.application(), &inputLevels), transposeSettings (owner)
+      inputLevelListener (owner.library().application(), &inputLevels), transposeSettings (owner)
 {
     for (auto* selector : { &buttonViewStomps, &buttonViewAmpCab, &buttonViewEq, &buttonViewEffects, &buttonViewMidi })
         addAndMakeVisibleAndListen (*selector);
@@ -216,7 +217,7 @@ float FooterComponent::meterLevel (float peak)
 
 CorvaneProfilerAudioProcessorEditor* FooterComponent::activeEditor (EditorHost& owner)
 {
-    return dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (owner.application().getActiveEditor());
+    return dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (owner.library().application().getActiveEditor());
 }
 
 int FooterComponent::getEditorMainView (EditorHost& owner)
@@ -272,7 +273,7 @@ void FooterComponent::selectViewButton (int view)
 
 float FooterComponent::sessionPosition (const Norvex::String& key)
 {
-    const auto& value = processor.application().getSessionMetadata (key);
+    const auto& value = processor.library().application().getSessionMetadata (key);
     if (value.isInt())
         return static_cast<float> (value.getInt());
     if (value.isDouble())
@@ -282,7 +283,7 @@ float FooterComponent::sessionPosition (const Norvex::String& key)
 
 bool FooterComponent::sessionFlag (const Norvex::String& key)
 {
-    const auto& value = processor.application().getSessionMetadata (key);
+    const auto& value = processor.library().application().getSessionMetadata (key);
     return value.isBool() && value.getBool();
 }
 
@@ -296,17 +297,17 @@ void FooterComponent::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == &knobInput)
     {
-        processor.application().setSessionMetadata (inputLevelKey, Norvex::Variant (knobInput.getValue()));
+        processor.library().application().setSessionMetadata (inputLevelKey, Norvex::Variant (knobInput.getValue()));
     }
     else if (slider == &knobTranspose || slider == &knobTransposeSemitones)
     {
-        processor.application().setSessionMetadata (transposeShiftKey, Norvex::Variant (slider->getValue()));
+        processor.library().application().setSessionMetadata (transposeShiftKey, Norvex::Variant (slider->getValue()));
     }
     else if (slider == &buttonRouting)
     {
         const double v = buttonRouting.getValue();
         const auto& text = v < 0.5 ? routingMono : (v > 0.5 ? routingStereo : routingMonoStereo);
-        processor.application().setProgramMetadata (routingKey, Norvex::Variant (text));
+        processor.library().application().setProgramMetadata (routingKey, Norvex::Variant (text));
     }
 }
 
@@ -335,13 +336,14 @@ void FooterComponent::buttonClicked (juce::Button* button)
     else if (button == &buttonViewTransposeSettings)
         openDialog (transposeSettingsWindow, "Transpose Settings", transposeSettings);
     else if (button == &buttonLockStomps)
-        processor.application().setSessionMetadata (sectionLockStompsKey,
-                                                    Norvex::Variant (buttonLockStomps.getToggleState()));
+        processor.library().application().setSessionMetadata (sectionLockStompsKey,
+                                                              Norvex::Variant (buttonLockStomps.getToggleState()));
     else if (button == &buttonLockEq)
-        processor.application().setSessionMetadata (sectionLockEqKey, Norvex::Variant (buttonLockEq.getToggleState()));
+        processor.library().application().setSessionMetadata (sectionLockEqKey,
+                                                              Norvex::Variant (buttonLockEq.getToggleState()));
     else if (button == &buttonLockEffects)
-        processor.application().setSessionMetadata (sectionLockEffectsKey,
-                                                    Norvex::Variant (buttonLockEffects.getToggleState()));
+        processor.library().application().setSessionMetadata (sectionLockEffectsKey,
+                                                              Norvex::Variant (buttonLockEffects.getToggleState()));
     else if (button == &buttonLockRouting)
         routingLockClicked();
     else if (button == &buttonEnableMiniTuner)
@@ -395,21 +397,21 @@ void FooterComponent::routingLockClicked()
 {
     if (buttonLockRouting.getToggleState())
     {
-        processor.application().setSessionMetadata (lockedRoutingKey,
-                                                    processor.application().getProgramMetadata (routingKey));
+        processor.library().application().setSessionMetadata (
+            lockedRoutingKey, processor.library().application().getProgramMetadata (routingKey));
         return;
     }
     // Only a routing the processor knows goes back into the program; the lock clears either way.
-    const Norvex::Variant locked = processor.application().getSessionMetadata (lockedRoutingKey);
+    const Norvex::Variant locked = processor.library().application().getSessionMetadata (lockedRoutingKey);
     if (isRoutingText (locked))
-        processor.application().setProgramMetadata (routingKey, locked);
-    processor.application().setSessionMetadata (lockedRoutingKey, Norvex::Variant (lockedRoutingNone));
+        processor.library().application().setProgramMetadata (routingKey, locked);
+    processor.library().application().setSessionMetadata (lockedRoutingKey, Norvex::Variant (lockedRoutingNone));
 }
 
 void FooterComponent::miniTunerSwitchClicked()
 {
     const bool on = ! sessionFlag (miniTunerStatusKey);
-    processor.application().setSessionMetadata (miniTunerStatusKey, Norvex::Variant (on));
+    processor.library().application().setSessionMetadata (miniTunerStatusKey, Norvex::Variant (on));
     if (getEditorMainView (processor) != tunerView)
         buttonTuner.setDisplayMode (on);
 }
@@ -467,9 +469,9 @@ void FooterComponent::refresh()
 
 void FooterComponent::refreshRouting()
 {
-    const Norvex::Variant& locked = processor.application().getSessionMetadata (lockedRoutingKey);
+    const Norvex::Variant& locked = processor.library().application().getSessionMetadata (lockedRoutingKey);
     const bool unlocked = locked.isString() && locked.getString() == lockedRoutingNone;
-    const bool singleOutput = processor.application().getTotalNumOutputChannels() <= 1;
+    const bool singleOutput = processor.library().application().getTotalNumOutputChannels() <= 1;
     const bool switchable = ! singleOutput && unlocked;
 
     buttonRouting.setEnabled (switchable);
@@ -478,9 +480,9 @@ void FooterComponent::refreshRouting()
         setAlphaIfChanged (*caption, switchable ? 1.0f : dimmed);
     buttonLockRouting.setEnabled (! singleOutput);
 
-    const Norvex::Variant shown = singleOutput
-                                      ? Norvex::Variant (routingMono)
-                                      : (unlocked ? processor.application().getProgramMetadata (routingKey) : locked);
+    const Norvex::Variant shown =
+        singleOutput ? Norvex::Variant (routingMono)
+                     : (unlocked ? processor.library().application().getProgramMetadata (routingKey) : locked);
     double position = 1.0;
     if (shown.isString() && shown.getString() == routingMono)
         position = 0.0;
@@ -574,8 +576,12 @@ void FooterComponent::layoutComponents()
     place (buttonLockEffects, 7.33f, footerButtonRowY);
     place (buttonViewMidi, 8.0f, controlRowY);
     place (buttonRouting, 8.82f, controlRowY);
+    // The switch's three captions stand close: each as high as a caption reads at the smallest size.
     for (int i = 0; i < routingLabels.size(); ++i)
+    {
         place (*routingLabels[i], 9.11f, 35 + 13 * i);
+        PedalPanelFrame::keepReadable (*this, *routingLabels[i]);
+    }
     place (buttonLockRouting, 9.37f, footerButtonRowY);
     place (knobOutput, 10.0f, controlRowY);
     placeReadout (labelOutputValue, 10.0f);

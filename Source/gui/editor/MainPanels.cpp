@@ -3,7 +3,7 @@
 #include "gui/host/EditorHost.h"
 
 EditorPanel::EditorPanel (EditorHost& owner, const juce::String& name, int designWidth, int designHeight, bool opaque)
-    : AudioApplicationEditor (owner.application(), name), processor (owner)
+    : AudioApplicationEditor (owner.library().application(), name), processor (owner)
 {
     setOpaque (opaque);
     setSize (designWidth, designHeight);

@@ -48,7 +48,7 @@ void fitPedalsInTheirRoom (const std::array<StompsComponent::Placement, StompsCo
 } // namespace
 
 StompsComponent::StompsComponent (EditorHost& processor, const juce::String& componentName)
-    : AudioApplicationEditor (processor.application(), componentName),
+    : AudioApplicationEditor (processor.library().application(), componentName),
       pedalCompressor (processor, "PedalCompressorView"), pedalNeuralTracer1 (processor, 0, "pedalNeuralTracer1View"),
       pedalNeuralTracer2 (processor, 1, "pedalNeuralTracer2View"),
       pedalNeuralTracer3 (processor, 2, "pedalNeuralTracer3View"), pedalOd1 (processor, "PedalOd1Component"),

@@ -33,7 +33,7 @@ void styleTitle (juce::Label& title, const juce::String& text)
 } // namespace
 
 TransposeSettingsComponent::TransposeSettingsComponent (EditorHost& owner, const juce::String& name)
-    : AudioApplicationEditor (owner.application(), name), processor (owner)
+    : AudioApplicationEditor (owner.library().application(), name), processor (owner)
 {
     styleTitle (algorithmTitle, "ALGORITHM");
     styleTitle (shiftModeTitle, "SHIFT MODE");
@@ -66,19 +66,20 @@ void TransposeSettingsComponent::storeAlgorithm()
 {
     syncedAlgorithmId = algorithmCombo.getSelectedId();
     const juce::String text = algorithmCombo.getItemText (algorithmCombo.getSelectedItemIndex());
-    processor.application().setSessionMetadata (transposeAlgorithmKey,
-                                                Norvex::Variant (Norvex::String (text.toRawUTF8())));
+    processor.library().application().setSessionMetadata (transposeAlgorithmKey,
+                                                          Norvex::Variant (Norvex::String (text.toRawUTF8())));
 }
 
 void TransposeSettingsComponent::storeShiftMode()
 {
     syncedShiftModeId = shiftModeCombo.getSelectedId();
-    processor.application().setSessionMetadata (transposeSemitoneModeKey, Norvex::Variant (syncedShiftModeId == 2));
+    processor.library().application().setSessionMetadata (transposeSemitoneModeKey,
+                                                          Norvex::Variant (syncedShiftModeId == 2));
 }
 
 void TransposeSettingsComponent::refresh()
 {
-    const auto& algorithm = processor.application().getSessionMetadata (transposeAlgorithmKey);
+    const auto& algorithm = processor.library().application().getSessionMetadata (transposeAlgorithmKey);
     const juce::String stored =
         algorithm.isString() ? juce::String (algorithm.getString().toStdString()) : juce::String();
     const bool algorithmPending = algorithmCombo.getSelectedId() != syncedAlgorithmId;
@@ -95,7 +96,7 @@ void TransposeSettingsComponent::refresh()
         }
     }
 
-    const auto& semitones = processor.application().getSessionMetadata (transposeSemitoneModeKey);
+    const auto& semitones = processor.library().application().getSessionMetadata (transposeSemitoneModeKey);
     if (shiftModeCombo.getSelectedId() == syncedShiftModeId)
     {
         syncedShiftModeId = semitones.isBool() && semitones.getBool() ? 2 : 1;

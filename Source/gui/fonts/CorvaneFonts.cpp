@@ -72,4 +72,24 @@ juce::Font alarmClock (float height)
 {
     return withHeight (getAlarmClockTypeface(), height);
 }
+
+float capHeightShare()
+{
+    static const float share = []
+    {
+        // The letter's outline, not its line box: the height a reader sees.
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (interBold (100.0f), "H", 0.0f, 0.0f);
+        juce::Path outline;
+        glyphs.createPath (outline);
+        const float height = outline.getBounds().getHeight();
+        return height > 0.0f ? height / 100.0f : 0.7f;
+    }();
+    return share;
+}
+
+float smallestReadableHeight (float deviceScale)
+{
+    return minimumCapHeight / capHeightShare() / deviceScale;
+}
 } // namespace CorvaneFonts

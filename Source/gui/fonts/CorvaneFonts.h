@@ -24,4 +24,12 @@ juce::Font interSemiBold (float height);
 juce::Font interBold (float height);
 juce::Font interItalic (float height);
 juce::Font alarmClock (float height);
+
+// The least height, in device pixels, of a caption's or label's capitals: what reads at every size.
+constexpr float minimumCapHeight = 7.0f;
+// Capital letters' height over the font's height, for Inter (its styles share their capitals' height).
+float capHeightShare();
+// The font height, in component pixels, whose capitals are `minimumCapHeight` device pixels high at
+// `deviceScale` device pixels per component pixel.
+float smallestReadableHeight (float deviceScale);
 } // namespace CorvaneFonts

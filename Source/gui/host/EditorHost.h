@@ -23,9 +23,16 @@ struct EditorState;
 // user's traces, the tracing session, the traced amplifiers' cabinets, the exchange session), and the
 // few operations of the processor itself that a view starts. The library face's trace library and
 // tracing session are never null for a window's host. Every call is made on the message thread.
-class EditorHost : public LibraryProcessorInterface, public TavrelPluginInterface::PluginProcessorInterface
+class EditorHost
 {
 public:
+    virtual ~EditorHost() = default;
+
+    // The library views' face of the processor: presets, packs, traces and the host adapter.
+    virtual LibraryProcessorInterface& library() = 0;
+    // The exchange window's: the installed packs' presets.
+    virtual TavrelPluginInterface::PluginProcessorInterface& exchangePresets() = 0;
+
     // The listener of the panels' MIDI learn menus.
     virtual MidiLearnListener& getLearnListener() = 0;
 

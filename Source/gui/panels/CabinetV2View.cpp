@@ -297,12 +297,13 @@ double CabinetV2View::ratio() const
 
 juce::String CabinetV2View::metadataText (const char* key) const
 {
-    return Norvex::juce_ext::toJuce (processor.application().getProgramMetadata (Norvex::String (key)).getString());
+    return Norvex::juce_ext::toJuce (
+        processor.library().application().getProgramMetadata (Norvex::String (key)).getString());
 }
 
 void CabinetV2View::writeMetadata (const char* key, const juce::String& text)
 {
-    const auto result = processor.application().setProgramMetadata (
+    const auto result = processor.library().application().setProgramMetadata (
         Norvex::String (key), Norvex::Variant (Norvex::juce_ext::fromJuce (text)));
     if (result.failed() && showRefusal)
         showRefusal ("The impulse response was not loaded",
@@ -654,7 +655,7 @@ void CabinetV2View::updateExternalIRSelector (int c, const juce::String& path)
         selector.addItem (revealItemText(), revealItem);
         // A stored response the cabinet refuses (a preset or session made elsewhere) is named as
         // refused, with the reason, never as if it played.
-        const auto refusal = processor.application().validateProgramMetadata (
+        const auto refusal = processor.library().application().validateProgramMetadata (
             Norvex::String (externalKeys[c]), Norvex::Variant (Norvex::juce_ext::fromJuce (path)));
         selector.setTooltip (refusal.failed() ? Norvex::juce_ext::toJuce (refusal.getMessage()) : juce::String());
         if (refusal.failed())

@@ -44,6 +44,41 @@ std::vector<Spot> spotsOf (const CorvaneResources::PanelArt& panel, float design
                            designCentre + panel.titleX, static_cast<float> (panel.titleY), panel.titleHeight });
     return spots;
 }
+// A caption's text width at its font height, the least width its box takes (narrowed to 0.7, with half
+// a pixel each side) and the width it would like (with half a line's height of margin).
+struct Widths
+{
+    float least;
+    float wish;
+};
+
+Widths widthsOf (const Spot& spot, float perUnit, float smallestFont)
+{
+    const float fontHeight = std::max (spot.height * perUnit, smallestFont);
+    const float width = CorvaneFonts::interBold (fontHeight).getStringWidthFloat (spot.text);
+    return { width * 0.7f + 1.0f, width + fontHeight * 0.5f };
+}
+
+// The width of the box `spot` may take beside `other` on its line, both centred on their spots with a
+// word space between: each half of what lies between goes to the caption whose text needs it, the
+// part beyond both least widths shared as each would like more; half-way when even the least widths
+// do not fit.
+float roomBeside (const Spot& spot, const Spot& other, float perUnit, float smallestFont)
+{
+    const float fontHeight = std::max (std::max (spot.height, other.height) * perUnit, smallestFont);
+    const float apart = std::abs (other.x - spot.x) * perUnit - 0.35f * fontHeight;
+    const auto mine = widthsOf (spot, perUnit, smallestFont);
+    const auto theirs = widthsOf (other, perUnit, smallestFont);
+    if ((mine.wish + theirs.wish) * 0.5f <= apart)
+        return 2.0f * (apart - theirs.wish * 0.5f);
+    if ((mine.least + theirs.least) * 0.5f > apart)
+        return apart;
+    const float spare = apart - (mine.least + theirs.least) * 0.5f;
+    const float wanted = (mine.wish - mine.least) + (theirs.wish - theirs.least);
+    const float share = wanted > 0.0f ? (mine.wish - mine.least) / wanted : 0.5f;
+    return mine.least + 2.0f * spare * share;
+}
+
 // Captions on one line that would still overlap side by side (the graphic EQ's bands): every second
 // one, left to right, steps down by its own height, so each keeps its full size.
 void staggerCrowdedLines (std::vector<Caption>& captions, const std::vector<float>& lines)
@@ -76,22 +111,12 @@ void staggerCrowdedLines (std::vector<Caption>& captions, const std::vector<floa
 
 float capHeightShare()
 {
-    static const float share = []
-    {
-        // The letter's outline, not its line box: the height a reader sees.
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (CorvaneFonts::interBold (100.0f), "H", 0.0f, 0.0f);
-        juce::Path outline;
-        glyphs.createPath (outline);
-        const float height = outline.getBounds().getHeight();
-        return height > 0.0f ? height / 100.0f : 0.7f;
-    }();
-    return share;
+    return CorvaneFonts::capHeightShare();
 }
 
 float smallestFontHeight (float deviceScale)
 {
-    return minimumCapHeight / capHeightShare() / deviceScale;
+    return CorvaneFonts::smallestReadableHeight (deviceScale);
 }
 
 bool drawnByPanels (const juce::String& picture)
@@ -122,11 +147,12 @@ std::vector<Caption> layout (const juce::String& picture, juce::Rectangle<float>
         if (pictureY < sourceTop || pictureY > sourceBottom)
             continue;
         const float fontHeight = std::max (spot.height * perUnit, smallestFont);
-        // The room up to half-way to the nearest caption on the same line, at most the picture's width.
+        // The room beside each caption on the same line, at most the picture's width, less a word space
+        // between the two (neighbours narrowed to their boxes never read as one word).
         float room = drawn.getWidth();
         for (size_t j = 0; j < spots.size(); ++j)
             if (j != i && std::abs (spots[j].y - spot.y) < std::max (spot.height, spots[j].height))
-                room = std::min (room, std::abs (spots[j].x - spot.x) * perUnit - 0.15f * fontHeight);
+                room = std::min (room, roomBeside (spot, spots[j], perUnit, smallestFont));
         room = std::max (room, 2.0f * fontHeight);
         const auto font = CorvaneFonts::interBold (fontHeight);
         const float width = font.getStringWidthFloat (spot.text);
@@ -148,7 +174,7 @@ std::vector<Caption> layout (const juce::String& picture, juce::Rectangle<float>
             for (const auto& word : juce::StringArray::fromTokens (spot.text, " ", {}))
                 widest = std::max (widest, font.getStringWidthFloat (word));
         }
-        const float boxWidth = std::max (std::min (room, width + fontHeight * 0.5f), widest * 0.72f + 2.0f);
+        const float boxWidth = std::max (std::min (room, width + fontHeight * 0.5f), widest * 0.7f + 1.0f);
         caption.box = juce::Rectangle<float> (boxWidth, fontHeight * static_cast<float> (lines))
                           .withCentre ({ centreX, centreY });
         caption.colour =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/fonts/CorvaneFonts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -12,7 +14,7 @@
 // 4.5:1 or better on its ground. Message thread.
 namespace PanelCaptions
 {
-constexpr float minimumCapHeight = 7.0f;
+constexpr float minimumCapHeight = CorvaneFonts::minimumCapHeight;
 
 struct Caption
 {

@@ -166,6 +166,7 @@ void PedalChorusComponent::layoutForCurrentModel()
     place (parts.footswitch, fromCentre (0), 235);
     place (parts.led, fromCentre (30), 235);
     place (models.selector, fromCentre (0), 172);
+    models.keepReadable();
     place (*parts.captions[titleCaption], fromCentre (0), 195);
 
     const ModelFace* found = findModelFace (modelFaces, models.getProgramModel());

@@ -335,6 +335,7 @@ void PedalDelayComponent::layoutForCurrentModel()
         place (*parts.knobs[knob], fromCentre (offset), 145);
     place (caption (titleCaption), fromCentre (-102), 198);
     place (models.selector, fromCentre (0), 198);
+    models.keepReadable();
     place (timeDisplay, fromCentre (102), 198);
     place (tempoDisplay, fromCentre (102), 198);
     place (caption (powerCaption), fromCentre (-97), 260);

@@ -4,7 +4,12 @@
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/juce_ext/JuceText.h"
 #include "gui/controls/TempoDivisionNames.h"
+#include "gui/fonts/CorvaneFonts.h"
+#include "gui/lookandfeel/CorvaneLookAndFeel.h"
+#include "gui/panels/PanelCaptions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace
@@ -28,10 +33,36 @@ public:
             setColour (colourId, colour);
     }
 
+    // The style's text, never smaller than a caption's at the scale the box is drawn at (as far as
+    // the box's height allows).
+    void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override
+    {
+        const float scale = juce::Component::getApproximateScaleFactorForComponent (&box);
+        const float height = static_cast<float> (box.getHeight());
+        float font = std::min (0.6f * height, 16.0f);
+        if (scale > 0.0f)
+            font = std::max (font, std::min (PanelCaptions::smallestFontHeight (scale), height - 2.0f));
+        placeComboBoxText (box, label, CorvaneFonts::interBold (font));
+    }
+
 private:
     std::map<int, juce::Colour> kept;
 };
+
+// The box's height, over the text's, that keeps the text clear of the box's edges.
+constexpr float selectorMargin = 3.0f;
 } // namespace
+
+void PedalModelSelector::keepReadable()
+{
+    auto* pedal = selector.getParentComponent();
+    const float scale = pedal != nullptr ? juce::Component::getApproximateScaleFactorForComponent (pedal) : 0.0f;
+    if (! (scale > 0.0f))
+        return;
+    const int least = static_cast<int> (std::ceil (PanelCaptions::smallestFontHeight (scale) + selectorMargin));
+    if (selector.getHeight() < least)
+        selector.setBounds (selector.getBounds().withSizeKeepingCentre (selector.getWidth(), least));
+}
 
 PedalModelSelector::PedalModelSelector (Norvex::juce_ext::AudioApplication& applicationIn, const char* key)
     : selector (juce::String()), application (applicationIn), metadataKey (key)

@@ -72,6 +72,10 @@ public:
     // The program's model text (empty when it holds no text).
     Norvex::String getProgramModel() const;
 
+    // After the pedal placed the selector: a box too low for its text to read at the scale the pedal
+    // is drawn at grows about its centre, so that the text's capitals are as high as the captions'.
+    void keepReadable();
+
     juce::ComboBox selector;
     ModelTable modelTable;
     ModelIds modelIdsByName;

@@ -170,7 +170,7 @@ void PedalNeuralTracerComponent::onButtonTraceModelClick (const juce::MouseEvent
     if (! traceNameButton.getBounds().contains (local))
         return;
 
-    const auto& slotText = processor.application().getProgramMetadata (slotKeyFor (slot)).getString();
+    const auto& slotText = processor.library().application().getProgramMetadata (slotKeyFor (slot)).getString();
     if (event.mods.isPopupMenu())
     {
         juce::PopupMenu menu;
@@ -188,7 +188,7 @@ void PedalNeuralTracerComponent::onButtonTraceModelClick (const juce::MouseEvent
         return;
     }
 
-    auto* editor = processor.getActiveLibraryEditor();
+    auto* editor = processor.library().getActiveLibraryEditor();
     if (editor == nullptr)
         return;
     editor->showNeuralTraceBrowser (true, slot + 1, false);
@@ -212,5 +212,5 @@ void PedalNeuralTracerComponent::removeTraceAfterConfirmation()
         "Are you sure you want to remove the current Trace from this Tracer Stomp?", {}, {}, owner, nullptr);
     // The modal loop may have outlived the panel.
     if (confirmed && safeThis != nullptr)
-        processor.application().setProgramMetadata (slotKeyFor (slot), Norvex::Variant (Norvex::String()));
+        processor.library().application().setProgramMetadata (slotKeyFor (slot), Norvex::Variant (Norvex::String()));
 }

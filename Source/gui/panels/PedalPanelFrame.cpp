@@ -128,7 +128,7 @@ int DesignX::resolve (float centre) const
 
 Norvex::juce_ext::AudioApplication& applicationOf (EditorHost& processor)
 {
-    return processor.application();
+    return processor.library().application();
 }
 
 bool isOn (float normalised)
@@ -470,9 +470,12 @@ void keepReadable (juce::Component& panel, AutoResizableLabel& label)
     border.setBottom (0);
     label.setBorderSize (border);
     const int height = static_cast<int> (std::ceil (fontHeight / proportion));
-    const int textWidth =
-        static_cast<int> (std::ceil (label.getFont().withHeight (fontHeight).getStringWidthFloat (label.getText())))
-        + border.getLeftAndRight() + 1;
+    // Measured at the font the new height gives (AutoResizableLabel::resized), a little larger than
+    // the least readable one: a box measured at that one cuts the word with an ellipsis.
+    const int textWidth = static_cast<int> (std::ceil (label.getFont()
+                                                           .withHeight (static_cast<float> (height) * proportion)
+                                                           .getStringWidthFloat (label.getText())))
+                          + border.getLeftAndRight() + 1;
     const auto bounds = label.getBounds();
     const int width = std::max (bounds.getWidth(), textWidth);
     const auto justification = label.getJustificationType();

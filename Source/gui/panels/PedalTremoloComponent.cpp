@@ -226,6 +226,7 @@ void PedalTremoloComponent::layoutForCurrentModel()
     place (*parts.captions[tapCaption], fromCentre (38), 263);
     place (parts.led, fromCentre (0), 235);
     place (models.selector, fromCentre (0), 172);
+    models.keepReadable();
     place (*parts.captions[titleCaption], fromCentre (0), 195);
     place (bpmSyncSwitch, fromCentre (0), 215);
     for (auto which : { bpmSyncCaption, syncWordCaption })

@@ -361,14 +361,29 @@ const char* symbolPath (Recipe recipe)
     }
 }
 
-void strokeSymbol (juce::Graphics& g, Recipe recipe, juce::Rectangle<float> box, juce::Colour ink)
+// The symbol's strokes are a twelfth of its box wide unless a caller wants them bolder.
+void strokeSymbol (juce::Graphics& g, Recipe recipe, juce::Rectangle<float> box, juce::Colour ink,
+                   float strokeShare = 1.0f / 12.0f)
 {
     auto symbol = juce::Drawable::parseSVGPath (symbolPath (recipe));
     symbol.applyTransform (juce::AffineTransform::scale (box.getWidth() / 24.0f, box.getHeight() / 24.0f)
                                .translated (box.getX(), box.getY()));
     g.setColour (ink);
-    g.strokePath (symbol, juce::PathStrokeType (box.getWidth() / 12.0f, juce::PathStrokeType::curved,
+    g.strokePath (symbol, juce::PathStrokeType (box.getWidth() * strokeShare, juce::PathStrokeType::curved,
                                                 juce::PathStrokeType::rounded));
+}
+
+// A footer symbol's ink on its face: the wanted colour, turned darker on a light face (lighter on a
+// dark one) until it reads at 6:1 or better. The footer shows its pictures at less than half their
+// size, where the strokes blend into the face: the ink aims above the 4.5:1 the shown symbol keeps.
+juce::Colour footerInk (std::uint32_t face, std::uint32_t wanted)
+{
+    constexpr double aimed = 6.0;
+    const bool darkFace = CaptionColours::luminance (face) < 0.18;
+    auto ink = wanted;
+    for (int step = 0; step < 50 && CaptionColours::contrast (ink, face) < aimed; ++step)
+        ink = darkFace ? CaptionColours::brighter (ink, 0.1f) : CaptionColours::darker (ink, 0.1f);
+    return colour (ink);
 }
 
 // A sidebar entry: the face over the frame, the symbol on its middle 60 %.
@@ -392,7 +407,9 @@ void drawFooterButton (juce::Graphics& g, const ResourceRow& row, juce::Rectangl
     const float side = body.getHeight() * 0.62f;
     const auto box =
         juce::Rectangle<float> (side, side).withCentre ({ body.getX() + body.getHeight() * 0.55f, body.getCentreY() });
-    strokeSymbol (g, row.recipe, box, lit ? colour (row.accent) : colour (row.face).contrasting (0.55f));
+    strokeSymbol (g, row.recipe, box,
+                  footerInk (row.face, lit ? row.accent : colour (row.face).contrasting (0.55f).getARGB()),
+                  1.0f / 9.0f);
 }
 
 // The amplifier's head on its view: the model's name stands on its tolex, the captions on its plate.

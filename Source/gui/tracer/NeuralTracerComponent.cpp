@@ -51,7 +51,7 @@ NeuralTracerComponent::MatchJob::MatchJob (EditorHost& owner, const juce::String
     : juce::ThreadWithProgressWindow (title, true, false, -1), processor (owner),
       whiteNoisePath (getWhiteNoiseFile().getFullPathName()), tonePath (getTracerToneFile().getFullPathName())
 {
-    const auto& recordings = owner.getTracingSession()->recordings();
+    const auto& recordings = owner.library().getTracingSession()->recordings();
     if (! recordings.empty())
         recordingPath = recordings.front().path;
     // A negative progress draws the bar as a running spinner.
@@ -64,8 +64,9 @@ void NeuralTracerComponent::MatchJob::run()
 }
 
 NeuralTracerComponent::NeuralTracerComponent (EditorHost& owner)
-    : AudioApplicationEditor (owner.application(), "NeuralTracerComponent"), closeTracerButton ("Close Tracer"),
-      processor (owner), traceManager (owner.getTraceManager()), tracingManager (*owner.getTracingSession())
+    : AudioApplicationEditor (owner.library().application(), "NeuralTracerComponent"),
+      closeTracerButton ("Close Tracer"), processor (owner), traceManager (owner.library().getTraceManager()),
+      tracingManager (*owner.library().getTracingSession())
 {
     previewTraceButton.setButtonText ("Preview Trace");
     currentPageIndex = static_cast<int> (owner.getEditorState().values[EditorState::tracerPageIndexValue]);

@@ -10,7 +10,7 @@ void NeuralTracerGraphicComponent::BackgroundDimmer::paint (juce::Graphics& g)
 }
 
 NeuralTracerGraphicComponent::NeuralTracerGraphicComponent (EditorHost& owner, const juce::String& componentName)
-    : AudioApplicationEditor (owner.application(), componentName), closeButton ("Close Diagram")
+    : AudioApplicationEditor (owner.library().application(), componentName), closeButton ("Close Diagram")
 {
     addAndMakeVisible (closeButton);
     closeButton.onClick = [this] { setVisible (false); };

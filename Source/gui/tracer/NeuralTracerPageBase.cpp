@@ -4,8 +4,8 @@
 #include "gui/host/TracingSession.h"
 
 NeuralTracerPageBase::NeuralTracerPageBase (EditorHost& owner, DisplayMode mode)
-    : AudioApplicationEditor (owner.application(), "NeuralTracerPageBase"), displayMode (mode), processor (owner),
-      tracingManager (*owner.getTracingSession())
+    : AudioApplicationEditor (owner.library().application(), "NeuralTracerPageBase"), displayMode (mode),
+      processor (owner), tracingManager (*owner.library().getTracingSession())
 {
 }
 

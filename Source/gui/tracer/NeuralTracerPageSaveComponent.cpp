@@ -121,8 +121,8 @@ const char* const NeuralTracerPageSaveComponent::infoText =
     "Trace Browser.";
 
 NeuralTracerPageSaveComponent::NeuralTracerPageSaveComponent (EditorHost& owner, DisplayMode mode)
-    : NeuralTracerPageBase (owner, mode), traceManager (*owner.getTraceLibrary()),
-      tracedProgram (owner.getTracingSession()->tracingProgram())
+    : NeuralTracerPageBase (owner, mode), traceManager (*owner.library().getTraceLibrary()),
+      tracedProgram (owner.library().getTracingSession()->tracingProgram())
 {
     using TracerPageStyle::styleLabel;
     styleLabel (titleLabel, {}, 400, 30, true, 24.0f, juce::Justification::centred);

@@ -169,8 +169,9 @@ NeuralTracerPageSettingsComponent::NeuralTracerPageSettingsComponent (EditorHost
       cabAngleKnob (makeKnob ("KnobCabV2.png", 111)), cabResonanceKnob (makeKnob ("KnobCabV2.png", 111)),
       cabHighPassKnob (makeKnob ("KnobCabV2.png", 111)), cabLowPassKnob (makeKnob ("KnobCabV2.png", 111)),
       microphoneKnob (makeKnob ("KnobMicrophone.png", 16, true)),
-      microphonePointerKnob (makeKnob ("KnobMicrophonePointer.png", 45)), traceManager (*owner.getTraceLibrary()),
-      tracedProgram (owner.getTracingSession()->tracingProgram())
+      microphonePointerKnob (makeKnob ("KnobMicrophonePointer.png", 45)),
+      traceManager (*owner.library().getTraceLibrary()),
+      tracedProgram (owner.library().getTracingSession()->tracingProgram())
 {
     // Back to front; the readouts, the info button and the notice's neighbours follow below.
     addAndMakeVisible (backgroundImage);

@@ -81,7 +81,8 @@ const NeuralTracerPageTypeComponent::TraceTypeRow NeuralTracerPageTypeComponent:
 
 NeuralTracerPageTypeComponent::NeuralTracerPageTypeComponent (EditorHost& owner, DisplayMode mode)
     : NeuralTracerPageBase (owner, mode), routingDiagramPopup (owner, "routingDiagramPopup"),
-      traceManager (*owner.getTraceLibrary()), tracedProgram (owner.getTracingSession()->tracingProgram())
+      traceManager (*owner.library().getTraceLibrary()),
+      tracedProgram (owner.library().getTracingSession()->tracingProgram())
 {
     const auto centred = juce::Justification::centred;
     TracerPageStyle::styleLabel (titleLabel, "Trace Type", 400, 30, true, 24.0f, centred);

@@ -28,10 +28,10 @@ juce::File chooseWithDialog (const juce::String& title, const juce::File& folder
 } // namespace
 
 MidiSettingsComponent::MidiSettingsComponent (EditorHost& owner)
-    : AudioApplicationEditor (owner.application(), "MidiSettingsView"), chooseFile (chooseWithDialog),
-      processor (owner), globalTable (owner.application(), Norvex::MidiBinding::globalScope, 220),
-      presetTable (owner.application(), Norvex::MidiBinding::presetScope, 520),
-      specialTable (owner.application(), Norvex::MidiBinding::globalScope, 220)
+    : AudioApplicationEditor (owner.library().application(), "MidiSettingsView"), chooseFile (chooseWithDialog),
+      processor (owner), globalTable (owner.library().application(), Norvex::MidiBinding::globalScope, 220),
+      presetTable (owner.library().application(), Norvex::MidiBinding::presetScope, 520),
+      specialTable (owner.library().application(), Norvex::MidiBinding::globalScope, 220)
 {
     showAlert = [this] (const juce::String& title, const juce::String& message)
     { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message, "OK", this); };
@@ -149,7 +149,7 @@ void MidiSettingsComponent::exportGlobalBindings()
     const Norvex::File& file = *chosen;
 
     Norvex::Variant object = Norvex::Variant::makeObject();
-    if (const auto* handler = processor.application().getMidiLearnHandler())
+    if (const auto* handler = processor.library().application().getMidiLearnHandler())
         handler->bindingsToVariant (object, false);
     // A whole-file replacement: a failed export leaves an existing file as it was.
     if (file.replaceWithText (Norvex::JSON::write (object)).failed())
@@ -161,7 +161,7 @@ void MidiSettingsComponent::exportGlobalBindings()
 void MidiSettingsComponent::importGlobalBindings()
 {
     const auto chosen = chooseBindingsFile ("Select a Global MIDI Bindings file to import...", false);
-    auto* handler = processor.application().getMidiLearnHandler();
+    auto* handler = processor.library().application().getMidiLearnHandler();
     if (! chosen || handler == nullptr)
         return;
     const Norvex::File& file = *chosen;
@@ -172,7 +172,7 @@ void MidiSettingsComponent::importGlobalBindings()
     else
     {
         // The audio thread reads the binding maps the import replaces.
-        Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor.application());
+        Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor.library().application());
         result = handler->loadBindingsFromFile (file);
         if (result.wasOk())
             handler->saveGlobalBindings(); // else the import would be gone at the next start

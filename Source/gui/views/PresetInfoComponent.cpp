@@ -49,7 +49,7 @@ juce::String presetMetadataOf (const Norvex::Program& program, const Norvex::Str
 } // namespace
 
 PresetInfoComponent::PresetInfoComponent (EditorHost& owner, const std::string& name)
-    : AudioApplicationEditor (owner.application(), name), processor (owner)
+    : AudioApplicationEditor (owner.library().application(), name), processor (owner)
 {
     refreshDivisor = 4;
     for (auto* arrow : { &previousButton, &nextButton })
@@ -198,13 +198,13 @@ void PresetInfoComponent::showDetails (const std::array<juce::String, 5>& detail
 
 void PresetInfoComponent::showPackPreset()
 {
-    const auto packName = textOf (processor.application().getProgramMetadata (profilePackKey));
-    const auto presetName = textOf (processor.application().getProgramMetadata (profileNameKey));
+    const auto packName = textOf (processor.library().application().getProgramMetadata (profilePackKey));
+    const auto presetName = textOf (processor.library().application().getProgramMetadata (profileNameKey));
     // A loaded user preset is named by its folder and name; whatever plays is marked when edited, and
     // a user preset also while no file holds it (one just deleted as it played).
     auto title = packName;
     auto name = presetName;
-    if (auto* loaded = processor.getLoadedPreset())
+    if (auto* loaded = processor.library().getLoadedPreset())
     {
         const auto kind = loaded->getKind();
         bool withoutFile = false;
@@ -212,7 +212,7 @@ void PresetInfoComponent::showPackPreset()
         {
             title = loaded->getFolder();
             name = loaded->getName();
-            const auto* current = processor.application().getCurrentProgramObject();
+            const auto* current = processor.library().application().getCurrentProgramObject();
             withoutFile = current != nullptr && current->isUnsaved();
         }
         if (withoutFile || loaded->isEdited())
@@ -239,7 +239,7 @@ void PresetInfoComponent::showPackPreset()
         showPlaceholders (defaultPresetName);
         return;
     }
-    auto& packs = processor.getProfilesManager();
+    auto& packs = processor.library().getProfilesManager();
     const int pack = packs.findPack (Norvex::juce_ext::fromJuce (packName));
     const Norvex::Program* preset = nullptr;
     if (pack >= 0)
@@ -261,8 +261,8 @@ void PresetInfoComponent::showPackPreset()
 
 void PresetInfoComponent::showTrace()
 {
-    const auto* program = processor.getTraceLibrary()->isRegistered()
-                              ? processor.getTraceManager().getCurrentProgramOfCurrentBank()
+    const auto* program = processor.library().getTraceLibrary()->isRegistered()
+                              ? processor.library().getTraceManager().getCurrentProgramOfCurrentBank()
                               : nullptr;
     if (program != nullptr && program->getName().equals ("Default"))
         program = nullptr;
@@ -270,7 +270,7 @@ void PresetInfoComponent::showTrace()
     const auto field = [this, program] (const auto& programKey, const auto& sessionKey)
     {
         return program != nullptr ? presetMetadataOf (*program, programKey)
-                                  : textOf (processor.application().getSessionMetadata (sessionKey));
+                                  : textOf (processor.library().application().getSessionMetadata (sessionKey));
     };
 
     // The rest is read only when another trace shows.
@@ -280,9 +280,10 @@ void PresetInfoComponent::showTrace()
     shownTrace = identifier;
     shownMarker = traceMarker;
     const auto author = field (traceUserNameKey, currentlyLoadedNeuralTraceUserNameKey);
-    const auto name = program != nullptr
-                          ? toJuce (program->getName())
-                          : textOf (processor.application().getSessionMetadata (currentlyLoadedTraceProgramNameKey));
+    const auto name =
+        program != nullptr
+            ? toJuce (program->getName())
+            : textOf (processor.library().application().getSessionMetadata (currentlyLoadedTraceProgramNameKey));
     titleLabels[0].setText (author.isEmpty() ? juce::String ("Unknown Username") : author, juce::dontSendNotification);
     valueLabels[0].setText (name, juce::dontSendNotification);
     showDetails ({ field (traceAmplifierKey, currentlyLoadedNeuralTraceAmpKey),
@@ -298,7 +299,7 @@ void PresetInfoComponent::step (bool forward)
     // edits, are asked about.
     juce::Component::SafePointer<PresetInfoComponent> self (this);
     const bool proceed = ProgramManagerComponent::confirmLeavingCurrentPreset (
-        processor, dynamic_cast<juce::Component*> (processor.application().getActiveEditor()));
+        processor.library(), dynamic_cast<juce::Component*> (processor.library().application().getActiveEditor()));
     if (self == nullptr || ! proceed)
         return;
     if (showsTrace())
@@ -309,7 +310,7 @@ void PresetInfoComponent::step (bool forward)
 
 void PresetInfoComponent::toggleBrowser()
 {
-    auto* editor = dynamic_cast<SideViewsHost*> (processor.application().getActiveEditor());
+    auto* editor = dynamic_cast<SideViewsHost*> (processor.library().application().getActiveEditor());
     if (editor == nullptr)
         return;
     if (showsTrace())
@@ -357,6 +358,14 @@ void PresetInfoComponent::layoutComponents()
         helper->setScaledCentre (&titleLabels[static_cast<size_t> (column)], x, titleCentreY);
         helper->setScaledCentre (&valueLabels[static_cast<size_t> (column)], x, valueCentreY);
     }
+    // At the smallest sizes the texts keep capitals as high as the editor's captions.
+    const float scale = juce::Component::getApproximateScaleFactorForComponent (this);
+    if (scale > 0.0f)
+        for (auto* labels : { &titleLabels, &valueLabels })
+            for (auto& label : *labels)
+                if (const float least = CorvaneFonts::smallestReadableHeight (scale);
+                    label.getFont().getHeight() < least)
+                    label.setFont (label.getFont().withHeight (least));
     helper->setScaledCentre (&previousButton, 6, arrowCentreY);
     helper->setScaledCentre (&nextButton, columnPitch - 7, arrowCentreY);
     helper->setScaledCentre (&nameAreaButton, leftMargin, designHeight / 2);

@@ -75,7 +75,7 @@ constexpr const char* architectureName()
 } // namespace
 
 SidebarComponent::SidebarComponent (EditorHost& owner, SideViewsHost& host, const std::string& name)
-    : AudioApplicationEditor (owner.application(), name), editor (host), processor (owner)
+    : AudioApplicationEditor (owner.library().application(), name), editor (host), processor (owner)
 {
     refreshDivisor = 4;
     for (int entry = 0; entry < numEntries; ++entry)
@@ -256,7 +256,7 @@ void SidebarComponent::updateSelectedEntry()
 
 void SidebarComponent::refresh()
 {
-    auto& history = processor.application().getUndoHandler();
+    auto& history = processor.library().application().getUndoHandler();
     buttonUndo.setEnabled (history.canUndo());
     buttonRedo.setEnabled (history.canRedo());
     updateSelectedEntry();
@@ -382,23 +382,23 @@ void SidebarComponent::openUserManual()
 
 bool SidebarComponent::canSaveOverCurrentProgram() const
 {
-    auto* loaded = processor.getLoadedPreset();
+    auto* loaded = processor.library().getLoadedPreset();
     if (loaded == nullptr || loaded->getKind() != LoadedPreset::Kind::user)
         return false;
-    const auto* program = processor.application().getCurrentProgramObject();
+    const auto* program = processor.library().application().getCurrentProgramObject();
     return program != nullptr && (loaded->isEdited() || program->isModified() || program->isUnsaved())
            && ! program->isReadOnly() && ! program->getName().equals ("Default");
 }
 
 bool SidebarComponent::savesAsNewPreset() const
 {
-    auto* loaded = processor.getLoadedPreset();
+    auto* loaded = processor.library().getLoadedPreset();
     return loaded != nullptr && loaded->getKind() == LoadedPreset::Kind::pack;
 }
 
 juce::String SidebarComponent::getReplaceQuestion() const
 {
-    auto* loaded = processor.getLoadedPreset();
+    auto* loaded = processor.library().getLoadedPreset();
     if (loaded == nullptr)
         return "Would you like to replace your currently saved preset?";
     return "Would you like to replace your currently saved preset \"" + loaded->getName() + "\" in the folder \""
@@ -447,7 +447,7 @@ const juce::String SidebarComponent::noFolderYetQuestion {
 
 void SidebarComponent::saveAsNewPreset()
 {
-    const int folder = processor.application().getProgramBanks().getPreferredBankIndex();
+    const int folder = processor.library().application().getProgramBanks().getPreferredBankIndex();
     if (folder < 0)
         offerFolderForNewPreset();
     else
@@ -458,7 +458,7 @@ void SidebarComponent::openNewPresetDialog (int folder)
 {
     showPresetLibrary();
     auto* presets = editor.getUserPresetsView();
-    const auto* current = processor.application().getCurrentProgramObject();
+    const auto* current = processor.library().application().getCurrentProgramObject();
     if (presets == nullptr || current == nullptr)
         return;
     presets->addProgram (*current, folder, "New Preset", ProgramManagerComponent::AddProgramEventType::CreateNew, true);
@@ -505,7 +505,7 @@ void SidebarComponent::askBeforeSavingOverCurrent()
     alert->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     // The answer may come after the window closed: it then does nothing.
     juce::Component::SafePointer<SidebarComponent> self (this);
-    auto* loaded = processor.getLoadedPreset();
+    auto* loaded = processor.library().getLoadedPreset();
     const auto named = loaded != nullptr ? loaded->getFolder() + "/" + loaded->getName() : juce::String();
     AlertManager::showAlert (
         alert,
@@ -516,7 +516,7 @@ void SidebarComponent::askBeforeSavingOverCurrent()
                     return;
                 // What plays may have changed while the question was open: only the preset it named
                 // and that still plays is overwritten, anything else is stored anew.
-                auto* still = self->processor.getLoadedPreset();
+                auto* still = self->processor.library().getLoadedPreset();
                 const bool sameOnScreen = still != nullptr && still->getFolder() + "/" + still->getName() == named;
                 if (answer == 1 && ! (sameOnScreen && self->canSaveOverCurrentProgram()))
                 {
@@ -526,9 +526,9 @@ void SidebarComponent::askBeforeSavingOverCurrent()
                 {
                     if (auto* presets = self->editor.getUserPresetsView())
                         presets->saveProgram (
-                            self->processor.application().getCurrentBankIndex(),
-                            self->processor.application().getCurrentBank() != nullptr
-                                ? self->processor.application().getCurrentBank()->getCurrentProgramIndex()
+                            self->processor.library().application().getCurrentBankIndex(),
+                            self->processor.library().application().getCurrentBank() != nullptr
+                                ? self->processor.library().application().getCurrentBank()->getCurrentProgramIndex()
                                 : -1);
                 }
                 else if (answer == 2)
@@ -541,7 +541,7 @@ void SidebarComponent::askBeforeSavingOverCurrent()
 
 void SidebarComponent::buttonClicked (juce::Button* button)
 {
-    auto& history = processor.application().getUndoHandler();
+    auto& history = processor.library().application().getUndoHandler();
     if (button == &buttonUndo)
     {
         history.undo();

@@ -54,10 +54,10 @@ public:
 } // namespace
 
 AutoLoginManager::AutoLoginManager (TavrelPluginInterface& adapter)
-    : AnnouncementManager (*this), PopularPacksManager (*this), DownloadableContentManager (*this),
-      ProductDataBroadcastManager (*this), context (adapter.getServiceConfig()),
-      accountSession (adapter.getAccountSession()), localNamespaces (adapter.getLocalConfigNamespaces()),
-      syncedNamespaces (adapter.getSyncedConfigNamespaces())
+    : AnnouncementManager (static_cast<ManagedSession&> (*this)), PopularPacksManager (*this),
+      DownloadableContentManager (static_cast<ManagedSession&> (*this)), ProductDataBroadcastManager (*this),
+      context (adapter.getServiceConfig()), accountSession (adapter.getAccountSession()),
+      localNamespaces (adapter.getLocalConfigNamespaces()), syncedNamespaces (adapter.getSyncedConfigNamespaces())
 {
     restoreServiceCredentials();
     // The forced sign-in runs on the job pool: the host's thread does not wait on the network.

@@ -4,6 +4,7 @@
 #include "online/account/AccountNotifier.h"
 #include "online/adapter/TavrelPluginInterface.h"
 #include "online/client/TavrelClient.h"
+#include "online/session/ManagedSession.h"
 #include "online/session/PollingManagers.h"
 #include "online/session/PublishedDataManagers.h"
 #include "online/session/SessionMessages.h"
@@ -23,7 +24,8 @@ class SyncConfigManager;
 // keeps the service session in the two credential records and the credential file, renews it
 // before it expires, and carries the background managers and their one-thread job pool. Shared by
 // every plug-in instance of the process (getInstance).
-class AutoLoginManager : public AccountNotifier::Listener,
+class AutoLoginManager : public ManagedSession,
+                         public AccountNotifier::Listener,
                          public juce::ActionBroadcaster,
                          public AnnouncementManager,
                          public PopularPacksManager,
@@ -40,7 +42,7 @@ public:
     // again when the account, the product version or the user name changed, or (unless
     // `skipExpiryCheck`) when the session expires within 180 s. Blocks for a network exchange;
     // calls run one after the other. Never on the audio thread.
-    void loginToService (bool skipExpiryCheck);
+    void loginToService (bool skipExpiryCheck) override;
 
     // Writes the credential file from `serviceCredentials` (or deletes it when the record holds no
     // session), then broadcasts "USER_ID_CHANGED".
@@ -48,7 +50,7 @@ public:
 
     void onAccountMessage (const AccountNotifier* source, const AccountNotifier::Message& message) override;
 
-    const TavrelClient::ServiceContext& getContext() const noexcept { return context; }
+    const TavrelClient::ServiceContext& getContext() const noexcept override { return context; }
     const std::vector<std::string>& getSyncedNamespaces() const noexcept { return syncedNamespaces; }
     const std::vector<std::string>& getLocalNamespaces() const noexcept { return localNamespaces; }
 
@@ -60,7 +62,9 @@ public:
     bool waitForJobs (int timeoutMs);
 
     // Queues a background manager's job on the one-thread pool (jobs run one after the other).
-    void postJob (std::function<void()> job);
+    void postJob (std::function<void()> job) override;
+    // Sends the message to the action listeners, as sendActionMessage does.
+    void broadcast (const juce::String& message) override { sendActionMessage (message); }
 
     static inline std::mutex instanceMutex;
     static inline std::weak_ptr<AutoLoginManager> weakInstance;

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "online/session/ManagedSession.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
-
-class AutoLoginManager;
 
 // The base of the online session's background managers: the session object that owns them (its job
 // pool, request context, store and broadcaster) and whether the manager has been started.
 class BaseManagerExtension
 {
 public:
-    explicit BaseManagerExtension (AutoLoginManager& ownerToUse) : owner (ownerToUse) {}
+    explicit BaseManagerExtension (ManagedSession& ownerToUse) : owner (ownerToUse) {}
     virtual ~BaseManagerExtension() = default;
 
     bool isActive() const noexcept { return active.load(); }
@@ -22,7 +22,7 @@ public:
 protected:
     juce::int64 currentTimeMs() const { return clock ? clock() : juce::Time::currentTimeMillis(); }
 
-    AutoLoginManager& owner;
+    ManagedSession& owner;
     // Set on the message thread and by the sign-in restarts on the job pool.
     std::atomic<bool> active { false };
 

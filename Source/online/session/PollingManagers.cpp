@@ -1,7 +1,6 @@
 #include "online/session/PollingManagers.h"
 
 #include "framework/core/Log.h"
-#include "online/session/AutoLoginManager.h"
 #include "online/session/SessionMessages.h"
 
 namespace
@@ -42,7 +41,7 @@ void AnnouncementManager::requestNotificationCheck (bool forceRequest)
 {
     if (! forceRequest && announcementsReady)
     {
-        owner.sendActionMessage (NUM_NOTIFICATIONS_UPDATED);
+        owner.broadcast (NUM_NOTIFICATIONS_UPDATED);
         return;
     }
     if (! requestRunning.exchange (true))
@@ -93,7 +92,7 @@ void AnnouncementManager::runCheck()
         }
     }
     announcementsReady = true;
-    owner.sendActionMessage (NUM_NOTIFICATIONS_UPDATED);
+    owner.broadcast (NUM_NOTIFICATIONS_UPDATED);
     requestRunning = false;
 }
 
@@ -155,6 +154,6 @@ void DownloadableContentManager::runCheck()
             downloadablePacks = std::move (result.packs);
     }
     packsReady = true;
-    owner.sendActionMessage (DOWNLOADABLE_CONTENT_UPDATED);
+    owner.broadcast (DOWNLOADABLE_CONTENT_UPDATED);
     requestRunning = false;
 }

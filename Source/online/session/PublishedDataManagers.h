@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+class AutoLoginManager;
+
 // The two managers that fetch what the service publishes for every user and keep it in the
 // configuration store's local namespace, where its age can be judged after a restart: the popular
 // packs and the tone assistant's configuration. They have no timers: a view asks (fetching only when
@@ -18,7 +20,7 @@ public:
     static constexpr const char* storeKey = "qx_popular_packs";
     static constexpr juce::int64 maxAgeMs = 604800000; // seven days
 
-    using BaseManagerExtension::BaseManagerExtension;
+    explicit PopularPacksManager (AutoLoginManager& sessionToUse);
 
     // Marks active; posts a fetch unless `forceRequest` is false and the stored packs are fresh, or
     // a fetch is pending.
@@ -33,6 +35,9 @@ public:
 
 private:
     void runFetch();
+
+    // The session with its configuration store, which keeps the packs.
+    AutoLoginManager& session;
 };
 
 class ProductDataBroadcastManager : public BaseManagerExtension
@@ -40,7 +45,7 @@ class ProductDataBroadcastManager : public BaseManagerExtension
 public:
     static constexpr const char* storeKey = "qx_assistant_broadcast_data";
 
-    using BaseManagerExtension::BaseManagerExtension;
+    explicit ProductDataBroadcastManager (AutoLoginManager& sessionToUse);
 
     // Marks active; when `forceRequest` is false and the stored data has not outlived its lifetime,
     // broadcasts "ASSISTANT_BROADCAST_DATA_UPDATED" at once so the asking view configures itself
@@ -64,4 +69,6 @@ private:
 
     mutable std::mutex lastErrorMutex;
     std::optional<std::string> lastError;
+    // The session with its configuration store, which keeps the data.
+    AutoLoginManager& session;
 };

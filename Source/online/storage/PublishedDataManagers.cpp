@@ -12,11 +12,11 @@ namespace
 const char* const invalidResponse = "Invalid response";
 
 // The store, or null when it cannot be opened (the database's error is logged, not thrown).
-SyncConfigManager* openStore (AutoLoginManager& owner)
+SyncConfigManager* openStore (AutoLoginManager& session)
 {
     try
     {
-        return owner.getSyncConfigManager();
+        return session.getSyncConfigManager();
     }
     catch (const std::exception& failure)
     {
@@ -30,9 +30,9 @@ SyncConfigManager* openStore (AutoLoginManager& owner)
 // the signed-in service user's: a fetch queued behind a sign-in runs before the message thread has
 // told the store of the new user, and would otherwise write into the namespaces of the user before
 // (none, right after the plug-in loads), losing what the views are about to read.
-void storeLocalItem (AutoLoginManager& owner, const char* key, nlohmann::json value)
+void storeLocalItem (AutoLoginManager& session, const char* key, nlohmann::json value)
 {
-    auto* store = openStore (owner);
+    auto* store = openStore (session);
     if (store == nullptr)
         return;
     try
@@ -48,13 +48,13 @@ void storeLocalItem (AutoLoginManager& owner, const char* key, nlohmann::json va
 }
 
 // The answer of a GET with the background session, as a JSON value; the error text otherwise.
-nlohmann::json fetchJson (juce::String& error, AutoLoginManager& owner, const juce::URL& url)
+nlohmann::json fetchJson (juce::String& error, AutoLoginManager& session, const juce::URL& url)
 {
-    owner.loginToService (false);
+    session.loginToService (false);
     juce::var answer;
     const auto options =
         juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress).withHttpRequestCmd ("GET");
-    TavrelClient::performRequest (error, owner.getContext(), url, options, &answer, TavrelClient::serviceCredentials);
+    TavrelClient::performRequest (error, session.getContext(), url, options, &answer, TavrelClient::serviceCredentials);
     if (error.isNotEmpty())
         return nullptr;
     try
@@ -69,13 +69,23 @@ nlohmann::json fetchJson (juce::String& error, AutoLoginManager& owner, const ju
 }
 } // namespace
 
+PopularPacksManager::PopularPacksManager (AutoLoginManager& sessionToUse)
+    : BaseManagerExtension (static_cast<ManagedSession&> (sessionToUse)), session (sessionToUse)
+{
+}
+
+ProductDataBroadcastManager::ProductDataBroadcastManager (AutoLoginManager& sessionToUse)
+    : BaseManagerExtension (static_cast<ManagedSession&> (sessionToUse)), session (sessionToUse)
+{
+}
+
 void PopularPacksManager::requestPopularPacksCheck (bool forceRequest)
 {
     active = true;
     if (! forceRequest && storedPacksAreFresh())
         return;
     if (! requestRunning.exchange (true))
-        owner.postJob ([this] { runFetch(); });
+        session.postJob ([this] { runFetch(); });
 }
 
 void PopularPacksManager::restartPopularPacksIfActive()
@@ -86,7 +96,7 @@ void PopularPacksManager::restartPopularPacksIfActive()
 
 bool PopularPacksManager::storedPacksAreFresh()
 {
-    auto* store = openStore (owner);
+    auto* store = openStore (session);
     if (store == nullptr)
         return false;
     const auto items = store->getItems (SyncConfigManager::localNamespace);
@@ -102,18 +112,18 @@ void PopularPacksManager::runFetch()
     try
     {
         juce::String error;
-        const auto url = juce::URL (owner.getContext().config.usageReportsUrl)
+        const auto url = juce::URL (session.getContext().config.usageReportsUrl)
                              .getChildURL ("popular")
-                             .withParameter ("product_type", owner.getContext().config.productType);
-        auto packs = fetchJson (error, owner, url);
+                             .withParameter ("product_type", session.getContext().config.productType);
+        auto packs = fetchJson (error, session, url);
         if (error.isEmpty())
-            storeLocalItem (owner, storeKey, std::move (packs));
+            storeLocalItem (session, storeKey, std::move (packs));
     }
     catch (...)
     {
         Norvex::writeLogLine ("The popular packs could not be fetched.");
     }
-    owner.sendActionMessage (POPULAR_PACKS_UPDATED);
+    session.sendActionMessage (POPULAR_PACKS_UPDATED);
     requestRunning = false;
 }
 
@@ -122,11 +132,11 @@ void ProductDataBroadcastManager::requestAssistantBroadcastDataCheck (bool force
     active = true;
     if (! forceRequest && storedDataIsFresh())
     {
-        owner.sendActionMessage (ASSISTANT_BROADCAST_DATA_UPDATED);
+        session.sendActionMessage (ASSISTANT_BROADCAST_DATA_UPDATED);
         return;
     }
     if (! requestRunning.exchange (true))
-        owner.postJob ([this] { runFetch(); });
+        session.postJob ([this] { runFetch(); });
 }
 
 void ProductDataBroadcastManager::restartProductDataIfActive()
@@ -137,7 +147,7 @@ void ProductDataBroadcastManager::restartProductDataIfActive()
 
 std::optional<TavrelClient::BroadcastDataItem> ProductDataBroadcastManager::getAssistantBroadcastData()
 {
-    auto* store = openStore (owner);
+    auto* store = openStore (session);
     if (store == nullptr)
         return std::nullopt;
     try
@@ -181,10 +191,10 @@ void ProductDataBroadcastManager::runFetch()
     TavrelClient::BroadcastDataItem item;
     try
     {
-        const auto url = juce::URL (owner.getContext().config.productDataBroadcastUrl)
-                             .withParameter ("product_type", owner.getContext().config.productType)
+        const auto url = juce::URL (session.getContext().config.productDataBroadcastUrl)
+                             .withParameter ("product_type", session.getContext().config.productType)
                              .withParameter ("namespace", "assistant");
-        auto answer = fetchJson (error, owner, url);
+        auto answer = fetchJson (error, session, url);
         if (error.isEmpty())
         {
             if (! answer.is_object() || ! answer.contains ("namespace"))
@@ -215,13 +225,13 @@ void ProductDataBroadcastManager::runFetch()
     if (error.isNotEmpty())
     {
         setLastError (error.toStdString());
-        storeLocalItem (owner, storeKey, nullptr);
+        storeLocalItem (session, storeKey, nullptr);
     }
     else
     {
         setLastError (std::nullopt);
-        storeLocalItem (owner, storeKey, TavrelClient::toStoredJson (item));
+        storeLocalItem (session, storeKey, TavrelClient::toStoredJson (item));
     }
-    owner.sendActionMessage (ASSISTANT_BROADCAST_DATA_UPDATED);
+    session.sendActionMessage (ASSISTANT_BROADCAST_DATA_UPDATED);
     requestRunning = false;
 }

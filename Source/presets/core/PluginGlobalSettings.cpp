@@ -5,7 +5,6 @@
 #include "framework/core/JSON.h"
 #include "framework/core/Log.h"
 #include "presets/core/JsonFileReading.h"
-#include "presets/core/SettingsSections.h"
 
 #include <chrono>
 #include <cstdio>
@@ -65,31 +64,12 @@ Variant emptyValueOf (Variant::Type type)
 } // namespace
 
 //==============================================================================
-PluginGlobalSettings::SubSettings::SubSettings (PluginGlobalSettings& ownerToUse) : owner (&ownerToUse) {}
-
-//==============================================================================
 PluginGlobalSettings::PluginGlobalSettings (const File& file) : settingsFile (file)
 {
     settingsFile.removeLeftoverReplacements();
 
-    addSubSettings (favoritePacks, std::make_unique<FavoritePackSettings> (*this));
-    addSubSettings (presetTable, std::make_unique<TableSettings> (*this, "Preset Table Settings"));
-    addSubSettings (presetFilterPanel,
-                    std::make_unique<BrowserFilterComponentSettings> (*this, "Preset Filter Component Settings"));
-    addSubSettings (traceTable, std::make_unique<TableSettings> (*this, "Trace Table Settings"));
-    addSubSettings (traceFilterPanel,
-                    std::make_unique<BrowserFilterComponentSettings> (*this, "Trace Filter Component Settings"));
-    addSubSettings (loadingAmpTraceAlertBypass,
-                    std::make_unique<GlobalIntegerSettings> (*this, "Loading Amp Trace Alert Bypass"));
-    addSubSettings (tracerCloseAlertBypass,
-                    std::make_unique<GlobalIntegerSettings> (*this, "Tracer Close Alert Bypass"));
-    addSubSettings (userPresetTable, std::make_unique<TableSettings> (*this, "User Preset Settings"));
-    addSubSettings (userPresetFilterPanel,
-                    std::make_unique<BrowserFilterComponentSettings> (*this, "User Preset Component Settings"));
-    addSubSettings (guiTheme, std::make_unique<GlobalIntegerSettings> (*this, "GUI Theme"));
-    addSubSettings (favoritePresetsTable, std::make_unique<TableSettings> (*this, "Favorite Presets Table Settings"));
-    addSubSettings (favoritePresetsFilterPanel, std::make_unique<BrowserFilterComponentSettings> (
-                                                    *this, "Favorite Presets Filter Component Settings"));
+    for (int number = 0; number < numSections; ++number)
+        addSubSettings (number, makeSettingsSection (*this, number));
 
     // The file is read once here; every section is loaded from that root, in number order. A
     // file that holds no JSON object would make every later save fail: it is set aside, kept for

@@ -6,6 +6,7 @@
 #include "framework/core/Result.h"
 #include "framework/core/String.h"
 #include "framework/core/Variant.h"
+#include "presets/core/SettingsSection.h"
 
 #include <memory>
 
@@ -17,26 +18,8 @@
 class PluginGlobalSettings
 {
 public:
-    // One section: its member name in the file, the kind of its value and how it reads and writes
-    // itself. A failed read changes nothing.
-    class SubSettings
-    {
-    public:
-        explicit SubSettings (PluginGlobalSettings& owner);
-        virtual ~SubSettings() = default;
-        SubSettings (const SubSettings&) = delete;
-        SubSettings& operator= (const SubSettings&) = delete;
-
-        virtual Norvex::String getName() const = 0;
-        virtual Norvex::Variant::Type getVariantType() const = 0;
-        virtual Norvex::Result fromVariant (const Norvex::Variant& value) = 0;
-        virtual Norvex::Result toVariant (Norvex::Variant& value) const = 0;
-
-        PluginGlobalSettings& getOwner() const noexcept { return *owner; }
-
-    private:
-        PluginGlobalSettings* owner;
-    };
+    // One section of the file (the classes of SettingsSections.h).
+    using SubSettings = SettingsSection;
 
     // Section numbers; the classes are those of SettingsSections.h.
     enum Section
@@ -103,3 +86,7 @@ private:
     Norvex::File settingsFile;
     Norvex::File setAsideFile;
 };
+
+// The section of that number (PluginGlobalSettings::Section) with its default content, saved
+// through `owner`; null for another number. Built with the section classes (SettingsSections.cpp).
+std::unique_ptr<SettingsSection> makeSettingsSection (PluginGlobalSettings& owner, int number);

@@ -6,6 +6,12 @@ using Norvex::Variant;
 
 namespace
 {
+// Saves a section through the settings object it was made for.
+std::function<Result (const SettingsSection&)> saverOf (PluginGlobalSettings& owner)
+{
+    return [&owner] (const SettingsSection& section) { return owner.saveSubSettings (section); };
+}
+
 const char* const notAnArray = "Supplied Variant object must be of type Array";
 const char* const formatNotValid = "Supplied Variant format is not valid";
 const char* const arrayNotEmpty = "Supplied Variant array must be empty";
@@ -110,8 +116,8 @@ Result writeRecords (const Norvex::LinkedHashMap<int32_t, Record>& map, Variant&
 } // namespace
 
 //==============================================================================
-TableSettings::TableSettings (PluginGlobalSettings& ownerToUse, const String& sectionName)
-    : SubSettings (ownerToUse), name (sectionName)
+TableSettings::TableSettings (PluginGlobalSettings& owner, const String& sectionName)
+    : SettingsSection (saverOf (owner)), name (sectionName)
 {
 }
 
@@ -126,9 +132,8 @@ Result TableSettings::toVariant (Variant& value) const
 }
 
 //==============================================================================
-BrowserFilterComponentSettings::BrowserFilterComponentSettings (PluginGlobalSettings& ownerToUse,
-                                                                const String& sectionName)
-    : SubSettings (ownerToUse), name (sectionName)
+BrowserFilterComponentSettings::BrowserFilterComponentSettings (PluginGlobalSettings& owner, const String& sectionName)
+    : SettingsSection (saverOf (owner)), name (sectionName)
 {
 }
 
@@ -143,7 +148,6 @@ Result BrowserFilterComponentSettings::toVariant (Variant& value) const
 }
 
 //==============================================================================
-FavoritePackSettings::FavoritePackSettings (PluginGlobalSettings& ownerToUse) : SubSettings (ownerToUse) {}
 
 String FavoritePackSettings::getName() const
 {
@@ -175,8 +179,10 @@ Result FavoritePackSettings::toVariant (Variant& value) const
 }
 
 //==============================================================================
-GlobalIntegerSettings::GlobalIntegerSettings (PluginGlobalSettings& ownerToUse, const String& sectionName)
-    : SubSettings (ownerToUse), name (sectionName)
+FavoritePackSettings::FavoritePackSettings (PluginGlobalSettings& owner) : SettingsSection (saverOf (owner)) {}
+
+GlobalIntegerSettings::GlobalIntegerSettings (PluginGlobalSettings& owner, const String& sectionName)
+    : SettingsSection (saverOf (owner)), name (sectionName)
 {
 }
 
@@ -194,4 +200,33 @@ Result GlobalIntegerSettings::toVariant (Variant& destination) const
         return Result::fail (unexpectedType);
     destination = Variant (value);
     return Result::ok();
+}
+
+std::unique_ptr<SettingsSection> makeSettingsSection (PluginGlobalSettings& owner, int number)
+{
+    switch (number)
+    {
+        case PluginGlobalSettings::favoritePacks: return std::make_unique<FavoritePackSettings> (owner);
+        case PluginGlobalSettings::presetTable: return std::make_unique<TableSettings> (owner, "Preset Table Settings");
+        case PluginGlobalSettings::presetFilterPanel:
+            return std::make_unique<BrowserFilterComponentSettings> (owner, "Preset Filter Component Settings");
+        case PluginGlobalSettings::traceTable: return std::make_unique<TableSettings> (owner, "Trace Table Settings");
+        case PluginGlobalSettings::traceFilterPanel:
+            return std::make_unique<BrowserFilterComponentSettings> (owner, "Trace Filter Component Settings");
+        case PluginGlobalSettings::loadingAmpTraceAlertBypass:
+            return std::make_unique<GlobalIntegerSettings> (owner, "Loading Amp Trace Alert Bypass");
+        case PluginGlobalSettings::tracerCloseAlertBypass:
+            return std::make_unique<GlobalIntegerSettings> (owner, "Tracer Close Alert Bypass");
+        case PluginGlobalSettings::userPresetTable:
+            return std::make_unique<TableSettings> (owner, "User Preset Settings");
+        case PluginGlobalSettings::userPresetFilterPanel:
+            return std::make_unique<BrowserFilterComponentSettings> (owner, "User Preset Component Settings");
+        case PluginGlobalSettings::guiTheme: return std::make_unique<GlobalIntegerSettings> (owner, "GUI Theme");
+        case PluginGlobalSettings::favoritePresetsTable:
+            return std::make_unique<TableSettings> (owner, "Favorite Presets Table Settings");
+        case PluginGlobalSettings::favoritePresetsFilterPanel:
+            return std::make_unique<BrowserFilterComponentSettings> (owner,
+                                                                     "Favorite Presets Filter Component Settings");
+        default: return nullptr;
+    }
 }

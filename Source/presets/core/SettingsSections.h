@@ -3,12 +3,13 @@
 #include "framework/core/LinkedHashMap.h"
 #include "framework/core/Set.h"
 #include "presets/core/PluginGlobalSettings.h"
+#include "presets/core/SettingsSection.h"
 
 #include <cstdint>
 
 // The column layout of a browser table, one record per column id in the order the ids were first
 // set. Stored as an array of objects "id", "index", "name", "width", "visible", "sorting".
-class TableSettings : public PluginGlobalSettings::SubSettings
+class TableSettings : public SettingsSection
 {
 public:
     struct ColumnSettings
@@ -36,7 +37,7 @@ private:
 
 // The layout of a browser's filter panel, one record per list id in the order the ids were first
 // set. Stored as an array of objects "id", "index", "width", "visible".
-class BrowserFilterComponentSettings : public PluginGlobalSettings::SubSettings
+class BrowserFilterComponentSettings : public SettingsSection
 {
 public:
     struct ListSettings
@@ -61,7 +62,7 @@ private:
 };
 
 // Pack names, each once (compared byte for byte), in insertion order; "Favorite Packs".
-class FavoritePackSettings : public PluginGlobalSettings::SubSettings
+class FavoritePackSettings : public SettingsSection
 {
 public:
     explicit FavoritePackSettings (PluginGlobalSettings& owner);
@@ -76,7 +77,7 @@ public:
 };
 
 // One 32-bit integer.
-class GlobalIntegerSettings : public PluginGlobalSettings::SubSettings
+class GlobalIntegerSettings : public SettingsSection
 {
 public:
     GlobalIntegerSettings (PluginGlobalSettings& owner, const Norvex::String& name);

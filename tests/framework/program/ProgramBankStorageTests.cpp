@@ -178,3 +178,39 @@ TEST (ProgramBankStorage, StorageNames)
         EXPECT_EQ (ProgramBankStorage::storageName (String (c.name), userBankNameForDefault).toStdString(), c.expected);
     }
 }
+
+// The banks come in their folders' order and the programs in their names' order, both ignoring
+// case (a letter beyond ASCII after every ASCII one); a link to a folder is a folder, a file at
+// the root is no bank. The programs' files list in another order than their names ("a b.cvup"
+// before "a.cvup"), so the bank is sorted after it is read.
+TEST (ProgramBankStorage, BanksAndProgramsComeInTheirNamesOrderIgnoringCase)
+{
+    TempHome home;
+    const auto root = home.path() / "Presets";
+    for (const char* folder : { "beta", "Alpha",
+                                "\xC3\x89"
+                                "clair",
+                                "zeta" })
+        writeFileBytes (root / folder / "One.cvup", programText ("One", folder, 0.5f));
+    for (const char* name : { "B", "a", "A b", "\xC3\xA9t\xC3\xA9", "c" })
+        writeFileBytes (root / "Alpha" / (std::string (name) + ".cvup"), programText (name, "Alpha", 0.5f));
+    writeFileBytes (root / "readme.cvup", programText ("readme", "", 0.5f));
+    std::filesystem::create_directory_symlink (root / "zeta", root / "Link");
+
+    const PlainProgramFileDecoder decoder;
+    const Program templateProgram = makeTemplate();
+    const ProgramBankStorage storage (&descriptor(), decoder, nullptr);
+    const auto loaded = storage.readBankFolders (toFile (root), ".cvup", "Alpha", templateProgram);
+
+    std::vector<std::string> banks;
+    for (const auto& bank : loaded.banks)
+        banks.push_back (bank.getName().toStdString());
+    EXPECT_EQ (banks, (std::vector<std::string> { "Alpha", "beta", "Link", "zeta",
+                                                  "\xC3\x89"
+                                                  "clair" }));
+    ASSERT_FALSE (loaded.banks.empty());
+    std::vector<std::string> names;
+    for (int i = 0; i < loaded.banks[0].getNumPrograms(); ++i)
+        names.push_back (loaded.banks[0].getProgram (i).getName().toStdString());
+    EXPECT_EQ (names, (std::vector<std::string> { "a", "A b", "B", "c", "Default", "One", "\xC3\xA9t\xC3\xA9" }));
+}

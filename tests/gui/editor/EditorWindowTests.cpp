@@ -35,18 +35,24 @@ void collectLooks (const juce::Component& c, const std::string& path, std::map<s
 }
 
 // Another processor made while the window shows (the standalone's reset makes one, a host a second
-// instance) sets the look-and-feel's scheme again: every control of every view looks as it did (the
-// delay's, chorus's and tremolo's selectors keep their pedals' faces).
+// instance) sets the look-and-feel's scheme again: every control of every view, of the footer and of
+// the strip looks as it did (the delay's, chorus's and tremolo's selectors keep their pedals' faces).
 TEST_F (EditorWindow, ANewProcessorLeavesEveryControlsLookAsItWas)
 {
     auto& editor = open();
     std::map<int, std::map<std::string, juce::Image>> before;
+    const auto collectShown = [&editor] (std::map<std::string, juce::Image>& looks)
+    {
+        collectLooks (*editor.mainViewport.getViewedComponent(), "view", looks);
+        collectLooks (editor.footer, "footer", looks);
+        collectLooks (editor.presetInfo, "strip", looks);
+    };
     for (int view = 0; view <= 5; ++view)
     {
         editor.showMainView (view);
         for (int tick = 0; tick < 3; ++tick)
             editor.timerCallback();
-        collectLooks (*editor.mainViewport.getViewedComponent(), "view", before[view]);
+        collectShown (before[view]);
     }
     {
         CorvaneProfilerAudioProcessor another;
@@ -60,7 +66,7 @@ TEST_F (EditorWindow, ANewProcessorLeavesEveryControlsLookAsItWas)
         for (int tick = 0; tick < 3; ++tick)
             editor.timerCallback();
         std::map<std::string, juce::Image> after;
-        collectLooks (*editor.mainViewport.getViewedComponent(), "view", after);
+        collectShown (after);
         for (const auto& [control, look] : before[view])
         {
             const auto found = after.find (control);

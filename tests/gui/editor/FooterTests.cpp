@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace corvane::test
@@ -721,5 +722,96 @@ TEST_F (TransposeSettings, TheHelpTextScalesAndTheTitlesDoNot)
     EXPECT_FLOAT_EQ (panel->algorithmTitle.getFont().getHeight(), 12.0f);
     EXPECT_FLOAT_EQ (panel->shiftModeTitle.getFont().getHeight(), 12.0f);
     EXPECT_TRUE (panel->helpLabel.getText().startsWith ("Transpose algorithms are categorized"));
+}
+} // namespace corvane::test
+
+namespace corvane::test
+{
+namespace
+{
+// Relative luminance of a colour on a screen (sRGB), as contrast ratios are defined over it.
+double luminance (juce::Colour c)
+{
+    const auto linear = [] (juce::uint8 channel)
+    {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+}
+
+double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const double la = luminance (a);
+    const double lb = luminance (b);
+    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+}
+
+// The contrast of a picture's symbol in `area` of a snapshot: its most contrasting pixel against the
+// area's commonest colour (the button's face).
+double symbolContrast (const juce::Image& snapshot, juce::Rectangle<int> area, juce::Rectangle<int> faceArea)
+{
+    std::map<juce::uint32, int> counts;
+    for (int y = faceArea.getY(); y < faceArea.getBottom(); ++y)
+        for (int x = faceArea.getX(); x < faceArea.getRight(); ++x)
+            ++counts[snapshot.getPixelAt (x, y).getARGB()];
+    juce::uint32 face = 0;
+    int most = -1;
+    for (const auto& [argb, count] : counts)
+        if (count > most)
+        {
+            face = argb;
+            most = count;
+        }
+    double best = 1.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            best = std::max (best, contrastRatio (snapshot.getPixelAt (x, y), juce::Colour (face)));
+    return best;
+}
+} // namespace
+
+// In both colour schemes, at every size of the size menu, each view selector's picture, lit and not,
+// draws its symbol at 4.5:1 or more against the button's face, as the window shows it.
+TEST_F (FooterInEditor, EveryViewSelectorsSymbolHasFourAndAHalfToOneContrastInBothSchemes)
+{
+    auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
+    const int scheme = lookAndFeel.getColourScheme();
+    const std::pair<const char*, juce::Button*> selectors[] = {
+        { "STOMPS", &footer->buttonViewStomps }, { "AMP & CAB", &footer->buttonViewAmpCab },
+        { "EQ", &footer->buttonViewEq },         { "EFFECTS", &footer->buttonViewEffects },
+        { "MIDI", &footer->buttonViewMidi },     { "TUNER", &footer->buttonTuner },
+    };
+    for (const int each : { 0, 1 })
+    {
+        lookAndFeel.setColourScheme (each);
+        editor->changeListenerCallback (&lookAndFeel);
+        for (const int size : { 1, 2, 3 })
+        {
+            editor->applySizeMenuChoice (size);
+            // Stomps lit, then MIDI, then the tuner (view 5).
+            for (const int lit : { 0, 4, 5 })
+            {
+                footer->selectViewButton (lit);
+                const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+                for (const auto& [name, button] : selectors)
+                {
+                    // The symbol stands in a square at the picture's left end (a third of its height
+                    // from the left edge, 0.56 of its height high).
+                    const auto drawn = editor->getLocalArea (button, button->getLocalBounds().toFloat());
+                    const float h = drawn.getHeight();
+                    const auto symbol = juce::Rectangle<float> (h * 0.56f, h * 0.56f)
+                                            .withCentre ({ drawn.getX() + h * 0.545f, drawn.getCentreY() })
+                                            .getSmallestIntegerContainer();
+                    EXPECT_GE (
+                        symbolContrast (snapshot, symbol, drawn.reduced (h * 0.2f).getSmallestIntegerContainer()), 4.5)
+                        << "scheme " << each << ", size " << size << ": " << name
+                        << (button->getToggleState() ? " lit" : "") << " at " << drawn.toString();
+                }
+            }
+        }
+    }
+    lookAndFeel.setColourScheme (scheme);
+    editor->changeListenerCallback (&lookAndFeel);
 }
 } // namespace corvane::test

@@ -4,15 +4,18 @@
 #include "gui/editor/AmplifierComponent.h"
 #include "gui/editor/PostEqComponent.h"
 #include "gui/editor/TunerComponent.h"
+#include "gui/fonts/CorvaneFonts.h"
 #include "gui/panels/PanelCaptions.h"
 #include "gui/panels/PedalGraphicEqComponent.h"
 #include "gui/panels/PedalNeuralTracerComponent.h"
 #include "gui/panels/PedalPanelComponent.h"
+#include "gui/views/PresetInfoComponent.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -367,17 +370,18 @@ void collectCaptionedPictures (const juce::Component& c, std::vector<CaptionedPi
 
 namespace
 {
-// The height in rows of the ink of text drawn in `colour` inside `area` of a snapshot: from the first
-// to the last row holding a pixel at least half-way from the area's ground (its commonest colour) to
-// the text's colour. Zero when nothing is drawn there.
-int inkRows (const juce::Image& snapshot, juce::Rectangle<int> area, juce::Colour colour)
+// The pixels of `snapshot` in `area` at least half-way from the ground (the commonest colour of
+// `groundArea`) to `colour`: the bounds of their ink, empty when there is none.
+juce::Rectangle<int> inkBounds (const juce::Image& snapshot, juce::Rectangle<int> area, juce::Rectangle<int> groundArea,
+                                juce::Colour colour)
 {
     area = area.getIntersection (snapshot.getBounds());
-    if (area.isEmpty())
-        return 0;
+    groundArea = groundArea.getIntersection (snapshot.getBounds());
+    if (area.isEmpty() || groundArea.isEmpty())
+        return {};
     std::map<juce::uint32, int> counts;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
+    for (int y = groundArea.getY(); y < groundArea.getBottom(); ++y)
+        for (int x = groundArea.getX(); x < groundArea.getRight(); ++x)
             ++counts[snapshot.getPixelAt (x, y).getARGB() & 0xfff0f0f0u];
     juce::uint32 commonest = 0;
     int most = -1;
@@ -394,18 +398,22 @@ int inkRows (const juce::Image& snapshot, juce::Rectangle<int> area, juce::Colou
     };
     const float full = distance (ground, colour);
     if (full < 1.0f)
-        return 0;
-    int first = -1, last = -1;
+        return {};
+    juce::Rectangle<int> ink;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
             if (distance (snapshot.getPixelAt (x, y), colour) <= 0.5f * full)
-            {
-                if (first < 0)
-                    first = y;
-                last = y;
-                break;
-            }
-    return first < 0 ? 0 : last - first + 1;
+                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                    : ink.getUnion (juce::Rectangle<int> (x, y, 1, 1));
+    return ink;
+}
+
+// The height in rows of the ink of text drawn in `colour` inside `area` of a snapshot: from the first
+// to the last row holding a pixel at least half-way from the area's ground (its commonest colour) to
+// the text's colour. Zero when nothing is drawn there.
+int inkRows (const juce::Image& snapshot, juce::Rectangle<int> area, juce::Colour colour)
+{
+    return inkBounds (snapshot, area, area, colour).getHeight();
 }
 
 // Capitals and figures only: a label's other letters reach above and below the capitals' height.
@@ -429,6 +437,30 @@ void collectTextLabels (const juce::Component& c, std::vector<const juce::Label*
 }
 } // namespace
 
+namespace
+{
+// Shows each main view and scrolls it through the main area a visible height at a time; at each
+// place hands over a snapshot of the window and the main area's bounds in it.
+void forEachPlaceOfEachView (Editor& editor,
+                             const std::function<void (int view, const juce::Image&, juce::Rectangle<int>)>& check)
+{
+    for (int view = 0; view <= 5; ++view)
+        for (int top = 0;; top += std::max (1, editor.mainViewport.getViewHeight() - 40))
+        {
+            editor.showMainView (view);
+            for (int tick = 0; tick < 3; ++tick)
+                editor.timerCallback();
+            auto* panel = editor.mainViewport.getViewedComponent();
+            ASSERT_NE (panel, nullptr);
+            if (top > 0 && top >= panel->getHeight() - editor.mainViewport.getViewHeight() + 40)
+                break;
+            editor.mainViewport.setViewPosition (0, top);
+            check (view, editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f),
+                   editor.getLocalArea (&editor.mainViewport, editor.mainViewport.getLocalBounds()));
+        }
+}
+} // namespace
+
 // At Small, the smallest size, every name and caption of every view's pictures and every label in
 // capitals of the main views and the footer is drawn with capitals at least 7 pixels high, counted
 // as a reader sees them: the rows of the letters' ink in a snapshot of the window. No two of a
@@ -441,19 +473,10 @@ TEST_F (EditorWindow, AtSmallEveryCaptionIsAtLeastSevenPixelsHigh)
     int captions = 0;
     int labels = 0;
     // Each view scrolled through the main area, a visible height at a time.
-    for (int view = 0; view <= 5; ++view)
-        for (int top = 0;; top += std::max (1, editor.mainViewport.getViewHeight() - 40))
+    forEachPlaceOfEachView (
+        editor,
+        [&] (int view, const juce::Image& snapshot, juce::Rectangle<int> shownMain)
         {
-            editor.showMainView (view);
-            editor.timerCallback();
-            auto* panel = editor.mainViewport.getViewedComponent();
-            ASSERT_NE (panel, nullptr);
-            if (top > 0 && top >= panel->getHeight() - editor.mainViewport.getViewHeight() + 40)
-                break;
-            editor.mainViewport.setViewPosition (0, top);
-            const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-            // What the main area shows of its panel, and the footer.
-            const auto shownMain = editor.getLocalArea (&editor.mainViewport, editor.mainViewport.getLocalBounds());
             const auto shown = [&] (juce::Rectangle<int> area) { return shownMain.contains (area); };
             std::vector<CaptionedPicture> pictures;
             collectCaptionedPictures (editor, pictures);
@@ -480,8 +503,9 @@ TEST_F (EditorWindow, AtSmallEveryCaptionIsAtLeastSevenPixelsHigh)
                         << "view " << view << ", " << picture << ": " << caption.text << " at " << box.toString();
                     for (size_t j = i + 1; j < drawn.size(); ++j)
                         EXPECT_FALSE (caption.box.intersects (drawn[j].box))
-                            << "view " << view << ", " << picture << ": " << caption.text << " overlaps "
-                            << drawn[j].text;
+                            << "view " << view << ", " << picture << ": " << caption.text << " at "
+                            << caption.box.toString() << " overlaps " << drawn[j].text << " at "
+                            << drawn[j].box.toString();
                 }
             }
             std::vector<const juce::Label*> found;
@@ -500,7 +524,7 @@ TEST_F (EditorWindow, AtSmallEveryCaptionIsAtLeastSevenPixelsHigh)
                 EXPECT_GE (rows, minimum)
                     << "view " << view << ": label '" << label->getText() << "' at " << area.toString();
             }
-        }
+        });
     EXPECT_GT (captions, 100);
     EXPECT_GT (labels, 10);
 }
@@ -536,4 +560,207 @@ TEST_F (EditorWindow, AtSmallTheStompLabelsAreAsHighAsThePicturesCaptions)
         }
     }
     EXPECT_GE (matched, 3);
+}
+
+namespace
+{
+// A text the window draws (a label's or a picture's caption), where it is drawn in the window and
+// what of it the fitting into its box keeps.
+struct DrawnText
+{
+    juce::String text;
+    std::string where;
+    juce::Colour colour;
+    // The box the text is drawn in and its glyphs' boxes, in the window's pixels.
+    juce::Rectangle<int> area;
+    juce::Rectangle<float> glyphs;
+    // The first capital or figure's box, whose ink is the capitals' height.
+    juce::Rectangle<float> capital;
+    // What is left out for an ellipsis or clipped by the box around, empty when the text is whole.
+    std::string cut;
+    // Inside the main area, which scrolls.
+    bool scrolls = false;
+    // A name that shrinks itself to its column (the strip's pack and preset names): its height is the
+    // name's length's, not the layout's.
+    bool shrinksToFit = false;
+};
+
+// Lays out `text` as drawFittedText draws it in `box` of `component` and records it in window pixels.
+DrawnText fitText (const juce::Component& window, const juce::Component& component, const juce::String& text,
+                   const juce::String& shownText, const juce::Font& font, juce::Rectangle<int> box,
+                   juce::Justification justification, int lines, float minimumHorizontalScale,
+                   juce::Rectangle<int> clip, juce::Colour colour)
+{
+    juce::GlyphArrangement arrangement;
+    arrangement.addFittedText (font, shownText, static_cast<float> (box.getX()), static_cast<float> (box.getY()),
+                               static_cast<float> (box.getWidth()), static_cast<float> (box.getHeight()), justification,
+                               lines, minimumHorizontalScale);
+    DrawnText drawn;
+    drawn.text = text;
+    drawn.colour = colour;
+    drawn.area = window.getLocalArea (&component, box);
+    juce::String kept;
+    for (int i = 0; i < arrangement.getNumGlyphs(); ++i)
+    {
+        const auto& glyph = arrangement.getGlyph (i);
+        if (glyph.isWhitespace())
+            continue;
+        kept << juce::String::charToString (glyph.getCharacter());
+        // From the capitals' and ascenders' top (not the font's ascent, which stands higher) to the
+        // descenders' bottom: the rows its ink takes.
+        const auto line = glyph.getBounds();
+        const float top = glyph.getBaselineY() - 0.8f * font.getHeight();
+        const auto bounds = window.getLocalArea (&component, line.withTop (std::max (line.getY(), top)));
+        drawn.glyphs = drawn.glyphs.isEmpty() ? bounds : drawn.glyphs.getUnion (bounds);
+        if (drawn.capital.isEmpty()
+            && juce::String ("ABCDEFGHIKLMNOPRSTUVWXYZ0123456789").containsChar (glyph.getCharacter()))
+            drawn.capital = bounds;
+    }
+    const auto ink = text.removeCharacters (" \t\r\n");
+    // A clipped glyph reaches more than half a pixel past its box's clip.
+    const auto clipInWindow = window.getLocalArea (&component, clip).toFloat().expanded (0.5f);
+    if (kept != ink)
+        drawn.cut = "drawn as '" + kept.toStdString() + "'";
+    else if (! clipInWindow.contains (
+                 drawn.glyphs.withSizeKeepingCentre (drawn.glyphs.getWidth(), font.getAscent() * 0.8f)))
+        drawn.cut = "glyphs at " + drawn.glyphs.toString().toStdString() + " clipped to "
+                    + clipInWindow.toString().toStdString();
+    drawn.scrolls = component.findParentComponentOfClass<juce::Viewport>() != nullptr;
+    return drawn;
+}
+
+// The area of `c` its ancestors up to `window` leave visible, in c's coordinates.
+juce::Rectangle<int> visibleArea (const juce::Component& window, const juce::Component& c)
+{
+    auto area = window.getLocalArea (&c, c.getLocalBounds());
+    for (auto* p = c.getParentComponent(); p != nullptr && p != &window; p = p->getParentComponent())
+        area = area.getIntersection (window.getLocalArea (p, p->getLocalBounds()));
+    return c.getLocalArea (&window, area);
+}
+
+void collectLabelTexts (const juce::Component& window, const juce::Component& c, std::vector<DrawnText>& found)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (! child->isShowing() || child->getBounds().isEmpty())
+            continue;
+        if (auto* label = dynamic_cast<const juce::Label*> (child);
+            label != nullptr && ! label->isBeingEdited() && label->getText().trim().isNotEmpty()
+            && ! label->findColour (juce::Label::textColourId).isTransparent())
+        {
+            auto& lookAndFeel = label->getLookAndFeel();
+            auto font = lookAndFeel.getLabelFont (const_cast<juce::Label&> (*label));
+            const auto area = lookAndFeel.getLabelBorderSize (const_cast<juce::Label&> (*label))
+                                  .subtractedFrom (label->getLocalBounds());
+            auto shownText = label->getText();
+            // The strip's names fit themselves on one line (a user's long name is shortened in the middle).
+            const auto* strip = dynamic_cast<const PresetInfoComponent*> (label->getParentComponent());
+            const bool shrinksToFit = strip != nullptr && &lookAndFeel != &strip->getLookAndFeel();
+            if (shrinksToFit)
+                std::tie (shownText, font) = PresetInfoComponent::fitOnOneLine (
+                    label->getText(), label->getFont(),
+                    label->getBorderSize().subtractedFrom (label->getLocalBounds()).toFloat().getWidth());
+            auto drawn =
+                fitText (window, *label, label->getText(), shownText, font, area, label->getJustificationType(),
+                         juce::jmax (1, static_cast<int> (static_cast<float> (area.getHeight()) / font.getHeight())),
+                         label->getMinimumHorizontalScale(), visibleArea (window, *label),
+                         label->findColour (juce::Label::textColourId));
+            drawn.where = "label '" + label->getText().toStdString() + "'";
+            drawn.shrinksToFit = shrinksToFit;
+            found.push_back (drawn);
+        }
+        collectLabelTexts (window, *child, found);
+    }
+}
+
+// The captions the panels draw over their pictures.
+void collectPictureTexts (const juce::Component& window, std::vector<DrawnText>& found)
+{
+    std::vector<CaptionedPicture> pictures;
+    collectCaptionedPictures (window, pictures);
+    for (const auto& [picture, component, background] : pictures)
+    {
+        if (! component->isShowing())
+            continue;
+        const auto inWindow = window.getLocalArea (component, juce::Rectangle<float> (0.0f, 0.0f, 100.0f, 100.0f));
+        const auto captions = background != nullptr
+                                  ? background->drawnCaptions()
+                                  : PanelCaptions::layout (picture, component->getLocalBounds().toFloat(), 0.0f, 1.0e6f,
+                                                           inWindow.getHeight() / 100.0f);
+        for (const auto& caption : captions)
+        {
+            auto drawn =
+                fitText (window, *component, caption.text, caption.text, CorvaneFonts::interBold (caption.fontHeight),
+                         caption.box.toNearestInt(), juce::Justification::centred, caption.lines, 0.7f,
+                         visibleArea (window, *component), caption.colour);
+            drawn.where = picture.toStdString() + " caption '" + caption.text.toStdString() + "'";
+            found.push_back (drawn);
+        }
+    }
+}
+
+} // namespace
+
+// At every size the window takes, from the smallest the resize corner allows (Small) to the largest
+// (Large), each opened as a restart opens it: every label and picture caption of every view and of
+// the frame around them is whole (no letter left out for an ellipsis, none clipped by its box), no
+// two texts' ink touches (two clear pixels between words on one line, one between lines), and at
+// Small the ink of each text's capitals is at least 7 pixels high. Measured in a snapshot of the
+// window, each view scrolled through a visible height at a time.
+TEST_F (EditorWindow, EveryCaptionIsWholeAndClearOfItsNeighboursAtEverySize)
+{
+    const int minimum = static_cast<int> (PanelCaptions::minimumCapHeight);
+    for (const int width : { 981, 1308, 1635, 1050, 1150, 1450 })
+    {
+        SCOPED_TRACE ("width " + std::to_string (width));
+        storeScale (width / static_cast<double> (Editor::designWidth));
+        auto& editor = reopen();
+        ASSERT_EQ (editor.getWidth(), width);
+        const bool small = width == 981;
+        int texts = 0;
+        forEachPlaceOfEachView (
+            editor,
+            [&] (int view, const juce::Image& snapshot, juce::Rectangle<int> shownMain)
+            {
+                std::vector<DrawnText> found;
+                collectLabelTexts (editor, editor, found);
+                collectPictureTexts (editor, found);
+                // A text of the main area that this scroll position shows only in part is measured at another.
+                std::vector<DrawnText> shown;
+                for (const auto& text : found)
+                    if (! text.scrolls || shownMain.contains (text.area))
+                        shown.push_back (text);
+                std::vector<juce::Rectangle<int>> inks;
+                for (const auto& text : shown)
+                {
+                    ++texts;
+                    EXPECT_EQ (text.cut, "") << "view " << view << ": " << text.where << " at " << text.area.toString();
+                    inks.push_back (inkBounds (snapshot, text.glyphs.getSmallestIntegerContainer().expanded (1, 0),
+                                               text.area, text.colour));
+                    if (small && ! text.capital.isEmpty() && ! text.shrinksToFit)
+                    {
+                        // The capital's columns on its line.
+                        const auto capital =
+                            inkBounds (snapshot, text.capital.getSmallestIntegerContainer().expanded (0, 1), text.area,
+                                       text.colour);
+                        EXPECT_GE (capital.getHeight(), minimum)
+                            << "view " << view << ": " << text.where << " at " << text.area.toString();
+                    }
+                }
+                for (size_t i = 0; i < shown.size(); ++i)
+                    for (size_t j = i + 1; j < shown.size(); ++j)
+                    {
+                        const auto& a = inks[i];
+                        const auto& b = inks[j];
+                        if (a.isEmpty() || b.isEmpty())
+                            continue;
+                        const int across = std::max (b.getX() - a.getRight(), a.getX() - b.getRight());
+                        const int down = std::max (b.getY() - a.getBottom(), a.getY() - b.getBottom());
+                        EXPECT_TRUE (down >= 1 || across >= 2)
+                            << "view " << view << ": " << shown[i].where << " at " << a.toString() << " touches "
+                            << shown[j].where << " at " << b.toString();
+                    }
+            });
+        EXPECT_GT (texts, 200);
+    }
 }

@@ -200,3 +200,50 @@ TEST (ProcessorTailLength, TheReportedTailCoversEachEffectsMeasuredDecayWithinAB
     }
 }
 } // namespace tail_length
+
+namespace tail_length
+{
+// The settings the rule reads beyond each effect's own decay controls: a synced delay follows the
+// tempo, a wet level at zero leaves only the chain's ring, a raised output level lengthens the fall,
+// and nothing switched on reports the chain alone.
+TEST (ProcessorTailLength, TheTempoTheWetLevelsAndTheOutputLevelShapeTheReportedTail)
+{
+    const auto secondsWith = [] (std::vector<std::pair<int, float>> changes, double tempo = 120.0)
+    {
+        ProcessorTailLength::Settings settings;
+        settings.hostValue = [changes] (int index)
+        {
+            for (const auto& [changed, value] : changes)
+                if (changed == index)
+                    return value;
+            return index == ControlMap::hostIndex ("Output Level") ? 0.5f : 0.0f;
+        };
+        settings.tempo = tempo;
+        return ProcessorTailLength::secondsFor (settings);
+    };
+    const int effects = ControlMap::hostIndex ("Effects Status"), delay = ControlMap::hostIndex ("Delay Status"),
+              sync = ControlMap::hostIndex ("Delay BPM Sync"), division = ControlMap::hostIndex ("Delay Delay Tempo"),
+              feedback = ControlMap::hostIndex ("Delay Feedback"), mix = ControlMap::hostIndex ("Delay Mix"),
+              reverb = ControlMap::hostIndex ("Reverb Status"), length = ControlMap::hostIndex ("Reverb Time"),
+              wet = ControlMap::hostIndex ("Reverb Wet Level"), output = ControlMap::hostIndex ("Output Level");
+    const double chain = secondsWith ({});
+    EXPECT_GT (chain, 0.0);
+    EXPECT_EQ (secondsWith ({ { effects, 1.0f } }), chain);
+
+    const std::vector<std::pair<int, float>> synced { { effects, 1.0f },  { delay, 1.0f },    { sync, 1.0f },
+                                                      { division, 0.5f }, { feedback, 0.5f }, { mix, 0.5f } };
+    const double atHalfTempo = secondsWith (synced, 60.0) - chain, atTempo = secondsWith (synced, 120.0) - chain;
+    EXPECT_GT (atHalfTempo, 1.8 * atTempo);
+    EXPECT_LT (atHalfTempo, 2.2 * atTempo);
+
+    const std::vector<std::pair<int, float>> longReverb {
+        { effects, 1.0f }, { reverb, 1.0f }, { length, 1.0f }, { wet, 1.0f }
+    };
+    auto silentReverb = longReverb;
+    silentReverb.back().second = 0.0f;
+    EXPECT_EQ (secondsWith (silentReverb), chain);
+    auto raised = longReverb;
+    raised.push_back ({ output, 1.0f });
+    EXPECT_NEAR ((secondsWith (raised) - chain) / (secondsWith (longReverb) - chain), (90.0 + 24.0) / 90.0, 1e-9);
+}
+} // namespace tail_length

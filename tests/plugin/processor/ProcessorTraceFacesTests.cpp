@@ -122,12 +122,12 @@ TEST (ProcessorTraceFacesOfTheProcessor, AreFacesOfTheServicesManagers)
     ASSERT_TRUE (corvane::test::waitForTraceRegistration (processor));
     auto& services = processor.getServices();
     EditorHost& host = processor;
-    EXPECT_EQ (&host.getTracingSession()->recordings(), &services.tracingManager.recordings);
-    EXPECT_EQ (&host.getTraceLibrary()->getFullProgramTemplate(), &services.traceManager.fullProgramTemplate);
-    EXPECT_EQ (&host.getTraceLibrary()->getDefaultTraceProgram(), &services.traceManager.defaultTraceProgram);
-    EXPECT_EQ (host.getTraceLibrary()->getRegistrationState(),
+    EXPECT_EQ (&host.library().getTracingSession()->recordings(), &services.tracingManager.recordings);
+    EXPECT_EQ (&host.library().getTraceLibrary()->getFullProgramTemplate(), &services.traceManager.fullProgramTemplate);
+    EXPECT_EQ (&host.library().getTraceLibrary()->getDefaultTraceProgram(), &services.traceManager.defaultTraceProgram);
+    EXPECT_EQ (host.library().getTraceLibrary()->getRegistrationState(),
                static_cast<int32_t> (services.traceManager.getRegistrationState()));
-    EXPECT_EQ (host.getTraceLibrary()->getFolderNamesExceptDefault(),
+    EXPECT_EQ (host.library().getTraceLibrary()->getFolderNamesExceptDefault(),
                services.traceManager.getFolderNamesExceptDefault());
     EXPECT_EQ (host.getTraceCabinets().getCabinetNames().size(),
                static_cast<int> (services.traceCabinetManager.getEntries().size()));

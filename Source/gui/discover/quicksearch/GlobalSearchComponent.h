@@ -4,6 +4,7 @@
 #include "gui/controls/AutoScalingHelper.h"
 #include "gui/controls/IconTextEditor.h"
 #include "gui/discover/quicksearch/SearchResultTree.h"
+#include "gui/discover/quicksearch/SearchTreeOwner.h"
 #include "gui/lookandfeel/DiscoverLookAndFeels.h"
 #include "online/adapter/TavrelPluginInterface.h"
 #include "online/client/TavrelRecords.h"
@@ -46,7 +47,8 @@ public:
 class GlobalSearchComponent : public AutoScalingMixin<juce::Component>,
                               public juce::TextEditor::Listener,
                               public juce::KeyListener,
-                              public juce::Timer
+                              public juce::Timer,
+                              public SearchTreeOwner
 {
 public:
     using SearchProvider = std::function<void (std::string query, SearchSectionCallback callback)>;
@@ -87,7 +89,7 @@ public:
                           juce::Colour secondaryText, bool repaintNow);
     // Closes the popup, empties the field and forgets the results; a web search in flight and the
     // waiting query are left alone.
-    void resetSearch();
+    void resetSearch() override;
 
     // Each followed by a new layout.
     void setFieldWidthProportion (float proportion);
@@ -120,7 +122,18 @@ public:
     std::string getNormalisedQuery() const;
     // The show-more step: all rows of the item at that identifier path, the scroll position and the
     // other items' openness kept.
-    void expandItem (const juce::String& identifierPath);
+    void expandItem (const juce::String& identifierPath) override;
+
+    // The result rows' face of the search.
+    RowColours getRowColours() const override
+    {
+        return { accentColour, selectionColour, textColour, secondaryTextColour };
+    }
+    double getRowScale() const override { return scale; }
+    int getRowHeight() const override { return rowHeight; }
+    int getTreeLeftInset() const override { return treeLeftInset; }
+    const std::string& getQuery() const override { return currentQuery; }
+    juce::Component& getSearchComponent() override { return *this; }
 
     // The rows of one web answer: a group per creator (first appearance order) over its items.
     static std::vector<GlobalSearchResultRow>

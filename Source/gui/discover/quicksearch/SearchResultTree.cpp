@@ -1,7 +1,6 @@
 #include "gui/discover/quicksearch/SearchResultTree.h"
 #include "gui/discover/DiscoverTextHelpers.h"
 
-#include "gui/discover/quicksearch/GlobalSearchComponent.h"
 #include "gui/discover/quicksearch/QuickSearchText.h"
 #include "gui/fonts/CorvaneFonts.h"
 
@@ -29,17 +28,17 @@ void appendMarked (juce::AttributedString& target, const std::string& text, cons
 } // namespace
 
 MyTreeViewItem::MyTreeViewItem (int type, std::string titleText, std::string subtitleText,
-                                std::function<void()> rowAction, GlobalSearchComponent* ownerComponent,
-                                double sortScore)
+                                std::function<void()> rowAction, SearchTreeOwner* ownerComponent, double sortScore)
     : itemType (type), title (std::move (titleText)), subtitle (std::move (subtitleText)),
       action (std::move (rowAction)), owner (ownerComponent), score (sortScore)
 {
     if (owner != nullptr)
     {
-        accent = owner->accentColour;
-        selectionFill = owner->selectionColour;
-        textColour = owner->textColour;
-        secondaryTextColour = owner->secondaryTextColour;
+        const auto colours = owner->getRowColours();
+        accent = colours.accent;
+        selectionFill = colours.selection;
+        textColour = colours.text;
+        secondaryTextColour = colours.secondaryText;
     }
 }
 
@@ -55,8 +54,8 @@ juce::String MyTreeViewItem::getUniqueName() const
 
 int MyTreeViewItem::getItemHeight() const
 {
-    const double scale = owner != nullptr ? owner->scale : 1.0;
-    const int base = owner != nullptr ? owner->rowHeight : 24;
+    const double scale = owner != nullptr ? owner->getRowScale() : 1.0;
+    const int base = owner != nullptr ? owner->getRowHeight() : 24;
     if (itemType == sectionHeader)
         return static_cast<int> (base * 1.1 * scale);
     return static_cast<int> (base * scale);
@@ -64,7 +63,7 @@ int MyTreeViewItem::getItemHeight() const
 
 float MyTreeViewItem::textLeft() const
 {
-    const double scale = owner != nullptr ? owner->scale : 1.0;
+    const double scale = owner != nullptr ? owner->getRowScale() : 1.0;
     const bool indented =
         itemType == sectionHeader || itemType == resultRow || (itemType == showMoreRow && ! title.empty());
     return indented ? static_cast<float> (5.0 * scale) : 0.0f;
@@ -85,11 +84,11 @@ juce::AttributedString MyTreeViewItem::makeText (int height) const
         return attributed;
     }
 
-    const double scale = owner != nullptr ? owner->scale : 1.0;
+    const double scale = owner != nullptr ? owner->getRowScale() : 1.0;
     const auto fontHeight = static_cast<float> (rowFontHeight * scale);
     const auto bold = CorvaneFonts::interBold (fontHeight);
     const auto regular = CorvaneFonts::interRegular (fontHeight);
-    const auto query = owner != nullptr ? owner->currentQuery : std::string();
+    const auto query = owner != nullptr ? owner->getQuery() : std::string();
     appendMarked (attributed, title, query, bold, text, accent);
     attributed.append ("  ", bold, text);
     appendMarked (attributed, subtitle, query, regular, secondary, accent);
@@ -99,10 +98,10 @@ juce::AttributedString MyTreeViewItem::makeText (int height) const
 
 void MyTreeViewItem::paintItem (juce::Graphics& g, int width, int height)
 {
-    const double scale = owner != nullptr ? owner->scale : 1.0;
+    const double scale = owner != nullptr ? owner->getRowScale() : 1.0;
     if (isSelected())
     {
-        const auto inset = owner != nullptr ? owner->treeLeftInset : 12;
+        const auto inset = owner != nullptr ? owner->getTreeLeftInset() : 12;
         g.setColour (selectionFill);
         g.fillRoundedRectangle (0.0f, 0.0f, static_cast<float> (width - inset * scale), static_cast<float> (height),
                                 0.22f * static_cast<float> (height));
@@ -151,12 +150,12 @@ void MyTreeViewItem::myItemClicked()
         if (parent == nullptr || owner == nullptr)
             return;
         const auto path = parent->getItemIdentifierString();
-        juce::Component::SafePointer<GlobalSearchComponent> safeOwner (owner);
+        juce::Component::SafePointer<juce::Component> safeOwner (&owner->getSearchComponent());
         juce::MessageManager::callAsync (
-            [safeOwner, path]
+            [safeOwner, searchOwner = owner, path]
             {
                 if (safeOwner != nullptr)
-                    safeOwner->expandItem (path);
+                    searchOwner->expandItem (path);
             });
         // Deletes this row: nothing of it is touched afterwards.
         parent->removeSubItem (getIndexInParent());

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "gui/discover/quicksearch/SearchTreeOwner.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <optional>
 #include <string>
-
-class GlobalSearchComponent;
 
 // One row of the quick search's result tree: the hidden root, a section header, a result row, a
 // child row or a "Show n more" row. It keeps the owner's colours of the moment it was made, so a
@@ -24,7 +24,7 @@ public:
     };
 
     MyTreeViewItem (int type, std::string titleText, std::string subtitleText, std::function<void()> rowAction,
-                    GlobalSearchComponent* ownerComponent, double sortScore);
+                    SearchTreeOwner* ownerComponent, double sortScore);
 
     bool mightContainSubItems() override;
     juce::String getUniqueName() const override;
@@ -47,7 +47,7 @@ public:
     std::string title;
     std::string subtitle;
     std::function<void()> action;
-    GlobalSearchComponent* owner;
+    SearchTreeOwner* owner;
     double score;
     juce::Colour accent;
     juce::Colour selectionFill;
