@@ -276,9 +276,24 @@ private:
     Norvex::Program defaultProgram;
     ProcessorTraceRecorder traceRecorder { *this, services.traceManager, loadingTrace };
     ProcessorTraceSlots traceSlots { *this, rig, services, parameterHost, traceRecorder };
-    ProcessorTraceLoader traceLoader { *this, rig, services, parameterHost, traceSlots, loadFlags(), defaultProgram };
-    ProcessorPackPresets packPresets { *this,      rig,         *services.packs, parameterHost,
-                                       traceSlots, traceLoader, loadFlags(),     loadedPreset };
+    ProcessorTraceLoader traceLoader { *this,
+                                       rig,
+                                       services,
+                                       parameterHost,
+                                       traceSlots,
+                                       loadFlags(),
+                                       defaultProgram,
+                                       [this] (const Norvex::String& key, const Norvex::Variant& value) { writeSessionEntry (key, value); } };
+    ProcessorPackPresets packPresets { *this,
+                                       rig,
+                                       *services.packs,
+                                       parameterHost,
+                                       traceSlots,
+                                       traceLoader,
+                                       loadFlags(),
+                                       loadedPreset,
+                                       [this] (const Norvex::String& key, const Norvex::Variant& value, bool undoable)
+                                       { return writeProgramEntry (key, value, undoable); } };
     ProcessorMetadataApplication metadataApplication {
         *this, rig, services.traceManager, services.traceCabinetManager, parameterHost, traceSlots, traceLoader
     };
@@ -287,6 +302,13 @@ private:
     // A restore, or its undo or redo, with the rig's change set, the session's record of what played and a
     // fresh start of the rig.
     void restoreSession (const std::function<void()>& restore);
+    // A program entry as the adapter's setters write it (validated, stored, applied, with an undo step
+    // when `undoable`), the processor validating and applying it itself: a pack preset's load writes its
+    // entries so, and the adapter never calls back up. The entry's effect is the metadata hook's.
+    Norvex::Result writeProgramEntry (const Norvex::String& key, const Norvex::Variant& value, bool undoable);
+    void applyProgramEntry (const Norvex::String& key, const Norvex::Variant& value);
+    // A session entry as the adapter's setter writes it, stored and applied by the processor itself.
+    void writeSessionEntry (const Norvex::String& key, const Norvex::Variant& value);
 
     bool sectionLocksArmed = false;
     bool restoringState = false; // and the record of what played that the state carried

@@ -72,10 +72,10 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
         for (const String* key : { &tracerAmpTraceKey, &traceTypeKey, &traceUserIdKey, &traceUserNameKey, &traceUuidKey,
                                    &traceInstrumentTypeKey, &traceGainTypeKey, &traceNotesKey, &traceAmplifierKey,
                                    &traceCabinetKey, &traceMicrophoneKey, &traceStompKey, &traceNameKey })
-            application.setProgramMetadata (*key, Variant (String()));
+            writeEntry (*key, Variant (String()), true);
         if (! stompsLocked)
             for (const String* key : { &tracerStomp1TraceKey, &tracerStomp2TraceKey, &tracerStomp3TraceKey })
-                application.setProgramMetadata (*key, Variant (String()));
+                writeEntry (*key, Variant (String()), true);
     }
 
     auto& hostBinder = rig.getBinders().hostBinder;
@@ -107,7 +107,7 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
         if ((effectsLocked && ProcessorTraceLoader::isEffectModelKey (key)) || (stompsLocked && isStompTraceKey (key)))
             continue;
         if (notifyHost && hostBinder.isNameBound (key))
-            application.setProgramMetadata (hostBinder.getBoundName (key), value);
+            writeEntry (hostBinder.getBoundName (key), value, true);
         if (tracerBinder.isNameBound (key))
             rig.setBlockMetadata (rig.blocks().tracer, tracerBinder.getBoundName (key), value);
     }
@@ -129,7 +129,7 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
     if (version <= 799 && notifyHost && ! effectsLocked)
     {
         parameters.setHostParameter (reverbDryLevelIndex, 1.0f);
-        application.setProgramMetadata (reverbAlgorithmKey, Variant (reverbAlgorithmLongPlate));
+        writeEntry (reverbAlgorithmKey, Variant (reverbAlgorithmLongPlate), true);
     }
     if (version <= 929 && notifyHost && ! effectsLocked)
     {
@@ -159,10 +159,10 @@ Norvex::Result ProcessorPackPresets::load (const Norvex::Program& profile, bool 
         rig.requestBlockReset (*block);
 
     // What the rest of the plug-in reads: which pack preset this program comes from.
-    application.setProgramMetadataWithoutUndo (
-        profileReferenceKey, Variant (ProcessorMetadata::makeProfileReference (profile.getBank(), profile.getName())));
-    application.setProgramMetadataWithoutUndo (profileNameKey, Variant (profile.getName()));
-    application.setProgramMetadataWithoutUndo (profilePackKey, Variant (profile.getBank()));
+    writeEntry (profileReferenceKey,
+                Variant (ProcessorMetadata::makeProfileReference (profile.getBank(), profile.getName())), false);
+    writeEntry (profileNameKey, Variant (profile.getName()), false);
+    writeEntry (profilePackKey, Variant (profile.getBank()), false);
     Variant object;
     profile.toVariant (object);
     application.setSessionMetadataDirect (profileKey, Variant (Norvex::JSON::write (object)));

@@ -4,6 +4,7 @@
 #include "framework/core/Result.h"
 #include "framework/program/Program.h"
 
+#include <functional>
 #include <memory>
 
 class CorvaneProfilesManager;
@@ -28,12 +29,17 @@ class AudioApplication;
 class ProcessorPackPresets
 {
 public:
+    // Writes one program entry and applies it (validated, stored, applied to the rig, with an undo step
+    // when the flag is set): the processor's own, so the host adapter never calls back up into it.
+    using EntryWriter = std::function<Norvex::Result (const Norvex::String&, const Norvex::Variant&, bool)>;
+
     ProcessorPackPresets (Norvex::juce_ext::AudioApplication& hostAdapter, Norvex::AudioRig& rigToLoad,
                           CorvaneProfilesManager& installedPacks, ProcessorParameterHost& parameterHost,
                           ProcessorTraceSlots& slots, ProcessorTraceLoader& loader, ProcessorLoadFlags loadFlags,
-                          LoadedPreset& loadedPresetRecord)
+                          LoadedPreset& loadedPresetRecord, EntryWriter programEntryWriter)
         : application (hostAdapter), rig (rigToLoad), packs (installedPacks), parameters (parameterHost),
-          traceSlots (slots), traceLoader (loader), flags (loadFlags), loadedPreset (loadedPresetRecord)
+          traceSlots (slots), traceLoader (loader), flags (loadFlags), loadedPreset (loadedPresetRecord),
+          writeEntry (std::move (programEntryWriter))
     {
     }
 
@@ -61,6 +67,7 @@ private:
     ProcessorTraceLoader& traceLoader;
     ProcessorLoadFlags flags;
     LoadedPreset& loadedPreset;
+    EntryWriter writeEntry;
     // Gone with the object, so that a repaint posted before the plug-in closed finds nothing to do.
     std::shared_ptr<int> alive = std::make_shared<int> (0);
 };

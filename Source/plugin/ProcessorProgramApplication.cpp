@@ -267,10 +267,35 @@ Norvex::Result CorvaneProfilerAudioProcessor::validateProgramMetadata (const Str
 
 void CorvaneProfilerAudioProcessor::onProgramMetadataChanged (const String& key, const Variant& value)
 {
+    applyProgramEntry (key, value);
+}
+
+void CorvaneProfilerAudioProcessor::applyProgramEntry (const String& key, const Variant& value)
+{
     metadataApplication.applyProgramEntry (key, value);
     // The current trace records what the user changes while it plays.
     if (! isKeptOutOfTraces (key))
         traceRecorder.recordEntry (key, value);
+}
+
+Norvex::Result CorvaneProfilerAudioProcessor::writeProgramEntry (const String& key, const Variant& value, bool undoable)
+{
+    const Variant old = undoable ? Variant (getProgramMetadata (key)) : Variant();
+    Norvex::Result result = CorvaneProfilerAudioProcessor::validateProgramMetadata (key, value);
+    if (result.failed())
+        return result;
+    storeProgramMetadata (key, value);
+    applyProgramEntry (key, value);
+    if (undoable)
+        recordProgramMetadataUndo (key, old, value);
+    return result;
+}
+
+void CorvaneProfilerAudioProcessor::writeSessionEntry (const String& key, const Variant& value)
+{
+    // The processor accepts every session change (it keeps the adapter's validation).
+    storeSessionMetadata (key, value);
+    CorvaneProfilerAudioProcessor::onSessionMetadataChanged (key, value);
 }
 
 void CorvaneProfilerAudioProcessor::onSessionMetadataChanged (const String& key, const Variant& value)

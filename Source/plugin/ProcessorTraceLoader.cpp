@@ -386,12 +386,12 @@ void ProcessorTraceLoader::refreshLoadedTraceRecord()
 void ProcessorTraceLoader::resetLoadedTraceRecord()
 {
     const Variant defaultName (String ("Default"));
-    application.setSessionMetadata (currentlyLoadedTraceBankNameKey, defaultName);
-    application.setSessionMetadata (currentlyLoadedTraceProgramNameKey, defaultName);
+    writeSessionEntry (currentlyLoadedTraceBankNameKey, defaultName);
+    writeSessionEntry (currentlyLoadedTraceProgramNameKey, defaultName);
     const Variant empty (String {});
     for (const String* key :
          { &currentlyLoadedNeuralTraceUuidKey, &currentlyLoadedNeuralTraceUserNameKey,
            &currentlyLoadedNeuralTraceAmpKey, &currentlyLoadedNeuralTraceCabKey, &currentlyLoadedNeuralTraceMicKey,
            &currentlyLoadedNeuralTraceStompKey, &currentlyLoadedNeuralTraceNotesKey })
-        application.setSessionMetadata (*key, empty);
+        writeSessionEntry (*key, empty);
 }

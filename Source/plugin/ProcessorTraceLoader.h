@@ -6,6 +6,7 @@
 #include "framework/program/Program.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class ProcessorParameterHost;
@@ -41,12 +42,17 @@ public:
                                                         ControlMap::hostIndex ("Tracer Stomp 2 Status"),
                                                         ControlMap::hostIndex ("Tracer Stomp 3 Status") };
 
+    // Writes one session entry and applies it: the processor's own, so that the reset of the record a
+    // pack preset's load makes never has the host adapter call back up into the processor.
+    using SessionEntryWriter = std::function<void (const Norvex::String&, const Norvex::Variant&)>;
+
     ProcessorTraceLoader (Norvex::juce_ext::AudioApplication& hostAdapter, Norvex::AudioRig& rigToLoad,
                           ProcessorServices& processorServices, ProcessorParameterHost& parameters,
                           ProcessorTraceSlots& slots, ProcessorLoadFlags loadFlags,
-                          const Norvex::Program& declaredDefaults)
+                          const Norvex::Program& declaredDefaults, SessionEntryWriter sessionEntryWriter)
         : application (hostAdapter), rig (rigToLoad), services (processorServices), parameterHost (parameters),
-          traceSlots (slots), flags (loadFlags), defaultProgram (declaredDefaults)
+          traceSlots (slots), flags (loadFlags), defaultProgram (declaredDefaults),
+          writeSessionEntry (std::move (sessionEntryWriter))
     {
     }
 
@@ -91,4 +97,5 @@ private:
     ProcessorTraceSlots& traceSlots;
     ProcessorLoadFlags flags;
     const Norvex::Program& defaultProgram;
+    SessionEntryWriter writeSessionEntry;
 };

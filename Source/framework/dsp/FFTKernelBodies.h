@@ -458,10 +458,12 @@ void lastStage (T* xr, T* xi, std::size_t s)
 template <typename T, int W, bool ToInterleavedSwapped>
 constexpr bool interleavesInLanes = ToInterleavedSwapped&& swapsMiddleLanes<T, W>;
 
-// Whether the inverse's split scales its results (the 256-bit family, with W > 1): the inverse's lane
-// stage then writes its results unscaled, a multiply fewer per value.
+// Whether the inverse's split scales its results (the 256-bit family, with W > 1, from 512 points on):
+// the inverse's lane stage then writes its samples unscaled (Unscaled), a multiply fewer per value.
+// Below 512 points the split's extra steps cost more than they save (64 points: 4-8 % slower).
 template <int W>
 constexpr bool splitScalesInverse = NORVEX_KERNEL_VECTOR_BYTES == 32 && W > 1;
+constexpr std::size_t scaledSplitFrom = 256; // complex values (n/2)
 
 // Row t of a block, as the lane stage takes them.
 template <typename T, int W, bool ToInterleavedSwapped>
@@ -472,13 +474,14 @@ constexpr std::size_t blockRow (int t)
 
 // Rows block .. block + W - 1 of the column transforms (in re, im), times the row-and-lane
 // twiddles, transposed and transformed across the lanes, stored as Z[k2 + M k1] in natural order.
-// With ToInterleavedSwapped, Z is written times `factor` as interleaved pairs (Im Z, Re Z) to zr
+// With ToInterleavedSwapped, Z is written times `factor` (not scaled with Unscaled: the split has
+// scaled it) as interleaved pairs (Im Z, Re Z) to zr
 // (zi is not used): the samples of an inverse transform computed with real and imaginary parts
 // exchanged.
 // The forward transform's rows come from interleaved input split by splitPairs, so where that swaps
 // the middle lanes they hold their columns in the order (0, 2, 1, 3) (see swapsMiddleLanes); the
 // inverse's rows come from split arrays in natural order.
-template <typename T, int W, bool ToInterleavedSwapped>
+template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false>
 NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T* zr, T* zi, std::size_t rows,
                               const T* laneCos, const T* laneSin, Vec<T, W> factor)
 {
@@ -506,8 +509,8 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
         const std::size_t at = std::size_t (k) * rows + block;
         if constexpr (ToInterleavedSwapped)
         {
-            const V first = splitScalesInverse<W> ? im[k] : im[k] * factor;
-            const V second = splitScalesInverse<W> ? re[k] : re[k] * factor;
+            const V first = Unscaled ? im[k] : im[k] * factor;
+            const V second = Unscaled ? re[k] : re[k] * factor;
             if constexpr (interleavesInLanes<T, W, ToInterleavedSwapped>)
             {
                 store<T, W> (zr + 2 * at, __builtin_shufflevector (first, second, 0, 4, 2, 6));
@@ -528,7 +531,7 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
 }
 
 // The lane transforms of the column transforms' rows (yr, yi): see laneBlock.
-template <typename T, int W, bool ToInterleavedSwapped>
+template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false>
 void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin, T scale)
 {
     using V = Vec<T, W>;
@@ -543,7 +546,7 @@ void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const 
             re[t] = load<T, W> (yr + at);
             im[t] = load<T, W> (yi + at);
         }
-        laneBlock<T, W, ToInterleavedSwapped> (re, im, block, zr, zi, rows, laneCos, laneSin, factor);
+        laneBlock<T, W, ToInterleavedSwapped, Unscaled> (re, im, block, zr, zi, rows, laneCos, laneSin, factor);
     }
 }
 
@@ -585,7 +588,7 @@ NORVEX_KERNEL void lastStageOutput (const T* xr, const T* xi, std::size_t at, st
 // The last column stage (radix 2 or 4, s = M/R rows apart, s a multiple of W) and the lane stage in
 // one pass: each block of W rows of the last stage's outputs is computed where the lane stage needs
 // it, instead of being stored and read again.
-template <typename T, int W, int R, bool ToInterleavedSwapped>
+template <typename T, int W, int R, bool ToInterleavedSwapped, bool Unscaled = false>
 void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin,
                        T scale)
 {
@@ -609,8 +612,8 @@ void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows,
                                               re[r][t], im[r][t]);
 #pragma GCC unroll 4
             for (int r = 0; r < R; ++r)
-                laneBlock<T, W, ToInterleavedSwapped> (re[r], im[r], q + std::size_t (r) * s, zr, zi, rows, laneCos,
-                                                       laneSin, factor);
+                laneBlock<T, W, ToInterleavedSwapped, Unscaled> (re[r], im[r], q + std::size_t (r) * s, zr, zi, rows,
+                                                                 laneCos, laneSin, factor);
         }
         else
         {
@@ -622,8 +625,8 @@ void lastAndLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows,
                 for (int t = 0; t < W; ++t)
                     lastStageOutput<T, W, R> (yr, yi, (q + blockRow<T, W, ToInterleavedSwapped> (t)) * W, span, r,
                                               re[t], im[t]);
-                laneBlock<T, W, ToInterleavedSwapped> (re, im, q + std::size_t (r) * s, zr, zi, rows, laneCos, laneSin,
-                                                       factor);
+                laneBlock<T, W, ToInterleavedSwapped, Unscaled> (re, im, q + std::size_t (r) * s, zr, zi, rows, laneCos,
+                                                                 laneSin, factor);
             }
         }
     }
@@ -739,16 +742,16 @@ RealFFTStagePlan uniformStagePlan (std::size_t rows)
 }
 
 // The lane stage after columnStages, with the last column stage it left (radix `lastRadix`).
-template <typename T, int W, bool ToInterleavedSwapped>
+template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false>
 void laneStages (int lastRadix, const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos,
                  const T* laneSin, T scale)
 {
     if (lastRadix == 2)
-        lastAndLaneStage<T, W, 2, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+        lastAndLaneStage<T, W, 2, ToInterleavedSwapped, Unscaled> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
     else if (lastRadix == 4)
-        lastAndLaneStage<T, W, 4, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+        lastAndLaneStage<T, W, 4, ToInterleavedSwapped, Unscaled> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
     else
-        laneStage<T, W, ToInterleavedSwapped> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+        laneStage<T, W, ToInterleavedSwapped, Unscaled> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
 }
 
 // Lane 0 of `above`, then lanes W - 1 .. 1 of `below`.
@@ -993,9 +996,12 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     const std::size_t count = tables.size / 2;
     T* re = tables.work[0];
     T* im = tables.work[1];
+    const bool scaledSplit = splitScalesInverse<W> && count >= scaledSplitFrom;
     if constexpr (splitScalesInverse<W>)
-        splitInverseScaled<T, W> (real, imag, re, im, count, tables.rotationCos, tables.rotationSin, scale * T (0.5));
-    else
+        if (scaledSplit)
+            splitInverseScaled<T, W> (real, imag, re, im, count, tables.rotationCos, tables.rotationSin,
+                                      scale * T (0.5));
+    if (! scaledSplit)
         splitInverse<T, W> (real, imag, re, im, count, tables.rotationCos, tables.rotationSin);
     // The inverse DFT is the forward one with real and imaginary parts exchanged on the way in
     // and out: pass the arrays swapped and read the result swapped. splitInverse left a factor 2 in,
@@ -1005,8 +1011,14 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
         columnStages<T, W> (tables, tables.inversePlan, tables.inverseStageTwiddles, nullptr, im, re, tables.work[3],
                             tables.work[2], viewRe, viewIm);
     if constexpr (W > 1)
-        laneStages<T, W, true> (lastRadix, viewRe, viewIm, output, nullptr, count / W, tables.laneCos, tables.laneSin,
-                                scale * T (0.5));
+    {
+        if (scaledSplit)
+            laneStages<T, W, true, splitScalesInverse<W>> (lastRadix, viewRe, viewIm, output, nullptr, count / W,
+                                                           tables.laneCos, tables.laneSin, T (1));
+        else
+            laneStages<T, W, true> (lastRadix, viewRe, viewIm, output, nullptr, count / W, tables.laneCos,
+                                    tables.laneSin, scale * T (0.5));
+    }
     else
         interleaveScaled<T, W> (viewIm, viewRe, output, count, scale * T (0.5));
 }

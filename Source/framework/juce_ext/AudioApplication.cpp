@@ -390,8 +390,7 @@ Result AudioApplication::setProgramMetadata (const String& key, const Variant& v
     const Variant old (getProgramMetadata (key));
     Result result = setProgramMetadataWithoutUndo (key, value);
     if (result.wasOk())
-        undoHandler.addAction (
-            AbstractUndoRedoHandler::Action (Variant (metadataActionKind), Variant (key), old, value));
+        recordProgramMetadataUndo (key, old, value);
     return result;
 }
 
@@ -400,13 +399,22 @@ Result AudioApplication::setProgramMetadataWithoutUndo (const String& key, const
     Result result = validateProgramMetadata (key, value);
     if (result.failed())
         return result;
-    {
-        ScopedProgramChange change (*this);
-        if (Program* const program = getCurrentProgramObject())
-            program->setMetadata (key, value);
-    }
+    storeProgramMetadata (key, value);
     onProgramMetadataChanged (key, value);
     return result;
+}
+
+void AudioApplication::storeProgramMetadata (const String& key, const Variant& value)
+{
+    ScopedProgramChange change (*this);
+    if (Program* const program = getCurrentProgramObject())
+        program->setMetadata (key, value);
+}
+
+void AudioApplication::recordProgramMetadataUndo (const String& key, const Variant& oldValue, const Variant& newValue)
+{
+    undoHandler.addAction (
+        AbstractUndoRedoHandler::Action (Variant (metadataActionKind), Variant (key), oldValue, newValue));
 }
 
 const Variant& AudioApplication::getSessionMetadata (const String& key)
@@ -419,13 +427,16 @@ Result AudioApplication::setSessionMetadata (const String& key, const Variant& v
     Result result = validateSessionMetadata (key, value);
     if (result.failed())
         return result;
-    {
-        // Serialised with the host's state calls, which may come on another thread.
-        ScopedProgramChange change (*this);
-        sessionMetadata.set (key, value);
-    }
+    storeSessionMetadata (key, value);
     onSessionMetadataChanged (key, value);
     return result;
+}
+
+void AudioApplication::storeSessionMetadata (const String& key, const Variant& value)
+{
+    // Serialised with the host's state calls, which may come on another thread.
+    ScopedProgramChange change (*this);
+    sessionMetadata.set (key, value);
 }
 
 const Variant& AudioApplication::getTransientMetadata (const String& key)

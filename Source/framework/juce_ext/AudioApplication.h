@@ -257,6 +257,13 @@ public:
     void setParameterInsideProgramChange (int index, float value);
     // Message thread.
     virtual Result setProgramMetadataWithoutUndo (const String& key, const Variant& value);
+    // The write of `setProgramMetadataWithoutUndo` without its hooks, and the undo step
+    // `setProgramMetadata` adds for a write: for a subclass that validates and applies an entry itself
+    // (a pack preset's load), so that the adapter never calls it back. Message thread.
+    void storeProgramMetadata (const String& key, const Variant& value);
+    void recordProgramMetadataUndo (const String& key, const Variant& oldValue, const Variant& newValue);
+    // The write of `setSessionMetadata` without its hooks, for the same callers. Message thread.
+    void storeSessionMetadata (const String& key, const Variant& value);
     // Message thread.
     virtual void updateAllBanks();
     // Empties the undo history, as every program change does, but not while a change kept in undo (a host's

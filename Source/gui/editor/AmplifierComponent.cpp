@@ -114,7 +114,7 @@ float AmplifierComponent::valueOf (int index) const
 
 bool AmplifierComponent::ampIsTrace() const
 {
-    const auto& ampType = processor.library().application().getProgramMetadata (ampTypeKey);
+    const auto& ampType = processor.programState().getProgramMetadata (ampTypeKey);
     return ampType.isString() && ampType.getString() == ampTypeTracerAmp;
 }
 
@@ -226,7 +226,7 @@ void AmplifierComponent::openTraceBrowser()
     if (window == nullptr)
         return;
     // A trace program without its identifier reads as none: the browser selects nothing.
-    const auto& slot = processor.library().application().getProgramMetadata (tracerAmpTraceKey);
+    const auto& slot = processor.programState().getProgramMetadata (tracerAmpTraceKey);
     const bool filled = slot.isString() && ! slot.getString().isEmpty();
     const Norvex::Program& ampTrace = processor.getTraceProgram (tracerAmpTraceKey);
     editor->showTraceById (filled ? textOf (ampTrace, traceUuidKey) : juce::String());

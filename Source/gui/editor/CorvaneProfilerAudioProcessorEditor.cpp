@@ -13,6 +13,7 @@
 #include "gui/flows/TavrelManager.h"
 #include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
+#include "gui/host/HostAdapter.h"
 #include "gui/host/RigMonitor.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/DialogLookAndFeel.h"
@@ -97,7 +98,7 @@ void WindowRatioConstrainer::checkBounds (juce::Rectangle<int>& bounds, const ju
 }
 
 CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (EditorHost& owner)
-    : AudioApplicationEditor (owner.library().application(), {}), OnlineFlowHost (OnlineFlowHost::Kind::editor),
+    : AudioApplicationEditor (applicationOf (owner), {}), OnlineFlowHost (OnlineFlowHost::Kind::editor),
       processor (owner), tooltipWindow (this, 700), tunerView (owner), stompsView (owner), amplifierView (owner),
       postEqView (owner), effectsView (owner), midiSettingsView (owner),
       packBrowser (owner, owner.getEditorState().values[EditorState::packBrowserTextValue].toString() == "All packs"
@@ -242,7 +243,7 @@ CorvaneProfilerAudioProcessorEditor::~CorvaneProfilerAudioProcessorEditor()
     removeMouseListener (&activityWatcher);
     // The processor's MIDI actions go back to its own quiet polls.
     if (framesSeen)
-        processor.library().application().setPostedActionsPolledOnFrames (false);
+        processor.hostWindow().setPostedActionsPolledOnFrames (false);
     // A learn prompt still up ends with the window, and so does its learn.
     if (midiLearnAlert != nullptr && midiLearnAlert->isCurrentlyModal (false))
     {
@@ -396,8 +397,7 @@ void CorvaneProfilerAudioProcessorEditor::followSizeChange()
         return;
     auto* window = getTopLevelComponent();
     // A host places its own window; only the standalone application's window is this product's.
-    if (placementPending && window != this
-        && processor.library().application().wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    if (placementPending && window != this && processor.hostWindow().isStandalone())
         keepWindowOnItsScreen (*window);
     placementPending = false;
     // A window manager may grow the native window, or take a closed menu away, some ticks after the
@@ -438,7 +438,7 @@ void CorvaneProfilerAudioProcessorEditor::refresh()
 double CorvaneProfilerAudioProcessorEditor::readStoredScale() const
 {
     // A session without the value (or with another kind) reads as not a number: the default.
-    const auto& stored = processor.library().application().getSessionMetadata (guiScalingFactorKey);
+    const auto& stored = processor.programState().getSessionMetadata (guiScalingFactorKey);
     return stored.isNumber() ? stored.getDouble() : std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -447,7 +447,7 @@ void CorvaneProfilerAudioProcessorEditor::storeScale()
     const double scale = getWidth() / static_cast<double> (designWidth);
     const double stored = readStoredScale();
     if (std::isnan (stored) || stored != scale)
-        processor.library().application().setSessionMetadata (guiScalingFactorKey, Norvex::Variant (scale));
+        processor.programState().setSessionMetadata (guiScalingFactorKey, Norvex::Variant (scale));
 }
 
 juce::Component* CorvaneProfilerAudioProcessorEditor::mainPanel (int view)
@@ -726,7 +726,7 @@ bool CorvaneProfilerAudioProcessorEditor::currentPackNeedsBrowser() const
 {
     if (processor.getProfileAmpKind() > 1)
         return false;
-    const auto& packName = processor.library().application().getProgramMetadata (profilePackKey);
+    const auto& packName = processor.programState().getProgramMetadata (profilePackKey);
     if (! packName.isString() || packName.getString().isEmpty())
         return true;
     auto& packs = processor.library().getProfilesManager();
@@ -752,7 +752,7 @@ void CorvaneProfilerAudioProcessorEditor::refreshAfterProgramChange()
     const int kind = processor.getProfileAmpKind();
     if (kind == 0 || kind == 1)
     {
-        const auto& packName = processor.library().application().getProgramMetadata (profilePackKey);
+        const auto& packName = processor.programState().getProgramMetadata (profilePackKey);
         packBrowser.showPack (packName.isString() ? juce::String::fromUTF8 (packName.getString().toUTF8())
                                                   : juce::String());
         if (packBrowser.isVisible() || ! currentPackNeedsBrowser())
@@ -806,7 +806,7 @@ void CorvaneProfilerAudioProcessorEditor::ensureAllProfilePacksAreLoaded()
 
 void CorvaneProfilerAudioProcessorEditor::followMidiLearn()
 {
-    auto* handler = processor.library().application().getMidiLearnHandler();
+    auto* handler = processor.midiBindings().getMidiLearnHandler();
     if (handler != nullptr && handler->learning)
     {
         if (midiLearnAlert == nullptr)
@@ -834,12 +834,7 @@ void CorvaneProfilerAudioProcessorEditor::followMidiLearn()
 
 void CorvaneProfilerAudioProcessorEditor::cancelMidiLearn()
 {
-    auto* handler = processor.library().application().getMidiLearnHandler();
-    if (handler == nullptr || ! handler->learning)
-        return;
-    // The audio thread reads the flag.
-    Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor.library().application());
-    handler->learning = false;
+    processor.midiBindings().cancelLearn();
 }
 
 ProgramManagerComponent* CorvaneProfilerAudioProcessorEditor::getUserPresetsView()

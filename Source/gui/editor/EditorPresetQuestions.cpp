@@ -34,7 +34,7 @@ void CorvaneProfilerAudioProcessorEditor::askBeforeReplacingSound (std::function
 
 void CorvaneProfilerAudioProcessorEditor::runUndoCommand (UndoKeys::Command command)
 {
-    auto& history = processor.library().application().getUndoHandler();
+    auto& history = processor.undoHistory();
     if (command == UndoKeys::Command::undo)
         history.undo();
     else if (command == UndoKeys::Command::redo)

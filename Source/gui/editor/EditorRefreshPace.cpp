@@ -37,7 +37,7 @@ CorvaneProfilerAudioProcessorEditor::ShownReadings CorvaneProfilerAudioProcessor
 void CorvaneProfilerAudioProcessorEditor::followRefreshPace()
 {
     const ShownReadings readings = readShownReadings();
-    const uint64_t changes = processor.library().application().getChangeCount();
+    const uint64_t changes = processor.programState().getChangeCount();
     const bool learning = midiLearnAlert != nullptr && midiLearnAlert->isVisible();
     const bool moving = readings != lastReadings || changes != lastChangeCount || repaintTicksLeft > 0
                         || placementPending || learning || neuralTracer.isVisible();
@@ -68,11 +68,11 @@ int CorvaneProfilerAudioProcessorEditor::timerIntervalForPace (int paceIntervalM
 
 void CorvaneProfilerAudioProcessorEditor::onFrame()
 {
-    auto& application = processor.library().application();
+    auto window = processor.hostWindow();
     if (! framesSeen)
     {
         framesSeen = true;
-        application.setPostedActionsPolledOnFrames (true);
+        window.setPostedActionsPolledOnFrames (true);
         const int interval = timerIntervalForPace (refreshPace.getIntervalMs());
         if (isTimerRunning() && getTimerInterval() != interval)
             startTimer (interval);
@@ -87,7 +87,7 @@ void CorvaneProfilerAudioProcessorEditor::onFrame()
 void CorvaneProfilerAudioProcessorEditor::FrameWork::handleAsyncUpdate()
 {
     juce::Component::SafePointer<CorvaneProfilerAudioProcessorEditor> stillOpen (&editor);
-    editor.processor.library().application().pollPostedActionsOnFrame();
+    editor.processor.hostWindow().pollPostedActionsOnFrame();
     // Only while the timer runs: the processor starts it when it opens the window.
     if (stillOpen != nullptr && editor.refreshPace.isIdle() && editor.isTimerRunning()
         && editor.framesSinceTick >= idleFramesPerTick)

@@ -175,7 +175,7 @@ void CorvaneProfilerAudioProcessorEditor::performNeuralTraceLoad (const juce::St
             { &currentlyLoadedNeuralTraceNotesKey, metadataOf (*trace, traceNotesKey) },
         };
         for (const auto& [key, value] : record)
-            processor.library().application().setSessionMetadata (*key, value);
+            processor.programState().setSessionMetadata (*key, value);
     }
 
     processor.loadNeuralTrace (*trace, playerType, false, false);

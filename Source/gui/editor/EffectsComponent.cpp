@@ -3,6 +3,7 @@
 #include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/HostAdapter.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ constexpr int menuItemDesignHeight = 22;
 } // namespace
 
 EffectsComponent::EffectsComponent (EditorHost& owner, const juce::String& componentName)
-    : AudioApplicationEditor (owner.library().application(), componentName), processor (owner),
+    : AudioApplicationEditor (applicationOf (owner), componentName), processor (owner),
       pedalDelay (owner, "PedalDelayComponent"), pedalReverb (owner, "PedalReverbComponent"),
       pedalChorus (owner, "PedalChorusComponent"), pedalFlanger (owner, "PedalFlangerComponent"),
       pedalPhaser (owner, "PedalPhaserComponent"), pedalTremolo (owner, "PedalTremoloComponent"),
@@ -103,7 +104,7 @@ void EffectsComponent::applyOptionsChoice (EditorHost& processor, bool wasOn, in
 {
     if (result != tailSpilloverItem)
         return;
-    auto* parameter = processor.library().application().getParameters()[tailSpilloverIndex];
+    auto* parameter = processor.hostWindow().getParameter (tailSpilloverIndex);
     if (parameter == nullptr)
         return;
     parameter->beginChangeGesture();

@@ -99,13 +99,13 @@ FooterComponent::FooterComponent (EditorHost& owner, const juce::String& name)
       buttonViewEq (getButtonEqViewSelectorImage(), true, {}),
       buttonViewEffects (getButtonFxViewSelectorImage(), true, {}), buttonViewMidi (getButtonMidiImage(), true, {}),
       buttonTuner (owner, getButtonTunerImage(),
-                   owner.library().application().getSessionMetadata (miniTunerStatusKey).isBool()
-                       && owner.library().application().getSessionMetadata (miniTunerStatusKey).getBool()),
+                   owner.programState().getSessionMetadata (miniTunerStatusKey).isBool()
+                       && owner.programState().getSessionMetadata (miniTunerStatusKey).getBool()),
       buttonRouting (getButtonThreeWayToggleImage(), 3, false, {}), knobInput (getKnobFooterImage(), 111, false, {}),
       knobOutput (getKnobFooterImage(), 111, false, {}), knobGate (getKnobFooterImage(), 111, false, {}),
       knobTranspose (getKnobFooterImage(), 111, false, {}),
       knobTransposeSemitones (getKnobTransposeImage(), 25, false, {}), inputLevels (owner),
-      inputLevelListener (owner.library().application(), &inputLevels), transposeSettings (owner)
+      inputLevelListener (applicationOf (owner), &inputLevels), transposeSettings (owner)
 {
     for (auto* selector : { &buttonViewStomps, &buttonViewAmpCab, &buttonViewEq, &buttonViewEffects, &buttonViewMidi })
         addAndMakeVisibleAndListen (*selector);
@@ -217,7 +217,7 @@ float FooterComponent::meterLevel (float peak)
 
 CorvaneProfilerAudioProcessorEditor* FooterComponent::activeEditor (EditorHost& owner)
 {
-    return dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (owner.library().application().getActiveEditor());
+    return dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (owner.hostWindow().getActiveEditor());
 }
 
 int FooterComponent::getEditorMainView (EditorHost& owner)
@@ -273,7 +273,7 @@ void FooterComponent::selectViewButton (int view)
 
 float FooterComponent::sessionPosition (const Norvex::String& key)
 {
-    const auto& value = processor.library().application().getSessionMetadata (key);
+    const auto& value = processor.programState().getSessionMetadata (key);
     if (value.isInt())
         return static_cast<float> (value.getInt());
     if (value.isDouble())
@@ -283,7 +283,7 @@ float FooterComponent::sessionPosition (const Norvex::String& key)
 
 bool FooterComponent::sessionFlag (const Norvex::String& key)
 {
-    const auto& value = processor.library().application().getSessionMetadata (key);
+    const auto& value = processor.programState().getSessionMetadata (key);
     return value.isBool() && value.getBool();
 }
 
@@ -297,17 +297,17 @@ void FooterComponent::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == &knobInput)
     {
-        processor.library().application().setSessionMetadata (inputLevelKey, Norvex::Variant (knobInput.getValue()));
+        processor.programState().setSessionMetadata (inputLevelKey, Norvex::Variant (knobInput.getValue()));
     }
     else if (slider == &knobTranspose || slider == &knobTransposeSemitones)
     {
-        processor.library().application().setSessionMetadata (transposeShiftKey, Norvex::Variant (slider->getValue()));
+        processor.programState().setSessionMetadata (transposeShiftKey, Norvex::Variant (slider->getValue()));
     }
     else if (slider == &buttonRouting)
     {
         const double v = buttonRouting.getValue();
         const auto& text = v < 0.5 ? routingMono : (v > 0.5 ? routingStereo : routingMonoStereo);
-        processor.library().application().setProgramMetadata (routingKey, Norvex::Variant (text));
+        processor.programState().setProgramMetadata (routingKey, Norvex::Variant (text));
     }
 }
 
@@ -336,14 +336,13 @@ void FooterComponent::buttonClicked (juce::Button* button)
     else if (button == &buttonViewTransposeSettings)
         openDialog (transposeSettingsWindow, "Transpose Settings", transposeSettings);
     else if (button == &buttonLockStomps)
-        processor.library().application().setSessionMetadata (sectionLockStompsKey,
-                                                              Norvex::Variant (buttonLockStomps.getToggleState()));
+        processor.programState().setSessionMetadata (sectionLockStompsKey,
+                                                     Norvex::Variant (buttonLockStomps.getToggleState()));
     else if (button == &buttonLockEq)
-        processor.library().application().setSessionMetadata (sectionLockEqKey,
-                                                              Norvex::Variant (buttonLockEq.getToggleState()));
+        processor.programState().setSessionMetadata (sectionLockEqKey, Norvex::Variant (buttonLockEq.getToggleState()));
     else if (button == &buttonLockEffects)
-        processor.library().application().setSessionMetadata (sectionLockEffectsKey,
-                                                              Norvex::Variant (buttonLockEffects.getToggleState()));
+        processor.programState().setSessionMetadata (sectionLockEffectsKey,
+                                                     Norvex::Variant (buttonLockEffects.getToggleState()));
     else if (button == &buttonLockRouting)
         routingLockClicked();
     else if (button == &buttonEnableMiniTuner)
@@ -397,21 +396,21 @@ void FooterComponent::routingLockClicked()
 {
     if (buttonLockRouting.getToggleState())
     {
-        processor.library().application().setSessionMetadata (
-            lockedRoutingKey, processor.library().application().getProgramMetadata (routingKey));
+        processor.programState().setSessionMetadata (lockedRoutingKey,
+                                                     processor.programState().getProgramMetadata (routingKey));
         return;
     }
     // Only a routing the processor knows goes back into the program; the lock clears either way.
-    const Norvex::Variant locked = processor.library().application().getSessionMetadata (lockedRoutingKey);
+    const Norvex::Variant locked = processor.programState().getSessionMetadata (lockedRoutingKey);
     if (isRoutingText (locked))
-        processor.library().application().setProgramMetadata (routingKey, locked);
-    processor.library().application().setSessionMetadata (lockedRoutingKey, Norvex::Variant (lockedRoutingNone));
+        processor.programState().setProgramMetadata (routingKey, locked);
+    processor.programState().setSessionMetadata (lockedRoutingKey, Norvex::Variant (lockedRoutingNone));
 }
 
 void FooterComponent::miniTunerSwitchClicked()
 {
     const bool on = ! sessionFlag (miniTunerStatusKey);
-    processor.library().application().setSessionMetadata (miniTunerStatusKey, Norvex::Variant (on));
+    processor.programState().setSessionMetadata (miniTunerStatusKey, Norvex::Variant (on));
     if (getEditorMainView (processor) != tunerView)
         buttonTuner.setDisplayMode (on);
 }
@@ -469,9 +468,9 @@ void FooterComponent::refresh()
 
 void FooterComponent::refreshRouting()
 {
-    const Norvex::Variant& locked = processor.library().application().getSessionMetadata (lockedRoutingKey);
+    const Norvex::Variant& locked = processor.programState().getSessionMetadata (lockedRoutingKey);
     const bool unlocked = locked.isString() && locked.getString() == lockedRoutingNone;
-    const bool singleOutput = processor.library().application().getTotalNumOutputChannels() <= 1;
+    const bool singleOutput = processor.hostWindow().getOutputChannelCount() <= 1;
     const bool switchable = ! singleOutput && unlocked;
 
     buttonRouting.setEnabled (switchable);
@@ -480,9 +479,9 @@ void FooterComponent::refreshRouting()
         setAlphaIfChanged (*caption, switchable ? 1.0f : dimmed);
     buttonLockRouting.setEnabled (! singleOutput);
 
-    const Norvex::Variant shown =
-        singleOutput ? Norvex::Variant (routingMono)
-                     : (unlocked ? processor.library().application().getProgramMetadata (routingKey) : locked);
+    const Norvex::Variant shown = singleOutput
+                                      ? Norvex::Variant (routingMono)
+                                      : (unlocked ? processor.programState().getProgramMetadata (routingKey) : locked);
     double position = 1.0;
     if (shown.isString() && shown.getString() == routingMono)
         position = 0.0;

@@ -1,9 +1,10 @@
 #include "gui/editor/MainPanels.h"
 
 #include "gui/host/EditorHost.h"
+#include "gui/host/HostAdapter.h"
 
 EditorPanel::EditorPanel (EditorHost& owner, const juce::String& name, int designWidth, int designHeight, bool opaque)
-    : AudioApplicationEditor (owner.library().application(), name), processor (owner)
+    : AudioApplicationEditor (applicationOf (owner), name), processor (owner)
 {
     setOpaque (opaque);
     setSize (designWidth, designHeight);

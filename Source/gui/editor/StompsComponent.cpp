@@ -1,6 +1,7 @@
 #include "gui/editor/StompsComponent.h"
 
 #include "gui/host/EditorHost.h"
+#include "gui/host/HostAdapter.h"
 
 #include <algorithm>
 
@@ -48,7 +49,7 @@ void fitPedalsInTheirRoom (const std::array<StompsComponent::Placement, StompsCo
 } // namespace
 
 StompsComponent::StompsComponent (EditorHost& processor, const juce::String& componentName)
-    : AudioApplicationEditor (processor.library().application(), componentName),
+    : AudioApplicationEditor (applicationOf (processor), componentName),
       pedalCompressor (processor, "PedalCompressorView"), pedalNeuralTracer1 (processor, 0, "pedalNeuralTracer1View"),
       pedalNeuralTracer2 (processor, 1, "pedalNeuralTracer2View"),
       pedalNeuralTracer3 (processor, 2, "pedalNeuralTracer3View"), pedalOd1 (processor, "PedalOd1Component"),

@@ -3,6 +3,7 @@
 #include "common/ProcessorStateKeys.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/HostAdapter.h"
 
 namespace
 {
@@ -33,7 +34,7 @@ void styleTitle (juce::Label& title, const juce::String& text)
 } // namespace
 
 TransposeSettingsComponent::TransposeSettingsComponent (EditorHost& owner, const juce::String& name)
-    : AudioApplicationEditor (owner.library().application(), name), processor (owner)
+    : AudioApplicationEditor (applicationOf (owner), name), processor (owner)
 {
     styleTitle (algorithmTitle, "ALGORITHM");
     styleTitle (shiftModeTitle, "SHIFT MODE");
@@ -66,20 +67,19 @@ void TransposeSettingsComponent::storeAlgorithm()
 {
     syncedAlgorithmId = algorithmCombo.getSelectedId();
     const juce::String text = algorithmCombo.getItemText (algorithmCombo.getSelectedItemIndex());
-    processor.library().application().setSessionMetadata (transposeAlgorithmKey,
-                                                          Norvex::Variant (Norvex::String (text.toRawUTF8())));
+    processor.programState().setSessionMetadata (transposeAlgorithmKey,
+                                                 Norvex::Variant (Norvex::String (text.toRawUTF8())));
 }
 
 void TransposeSettingsComponent::storeShiftMode()
 {
     syncedShiftModeId = shiftModeCombo.getSelectedId();
-    processor.library().application().setSessionMetadata (transposeSemitoneModeKey,
-                                                          Norvex::Variant (syncedShiftModeId == 2));
+    processor.programState().setSessionMetadata (transposeSemitoneModeKey, Norvex::Variant (syncedShiftModeId == 2));
 }
 
 void TransposeSettingsComponent::refresh()
 {
-    const auto& algorithm = processor.library().application().getSessionMetadata (transposeAlgorithmKey);
+    const auto& algorithm = processor.programState().getSessionMetadata (transposeAlgorithmKey);
     const juce::String stored =
         algorithm.isString() ? juce::String (algorithm.getString().toStdString()) : juce::String();
     const bool algorithmPending = algorithmCombo.getSelectedId() != syncedAlgorithmId;
@@ -96,7 +96,7 @@ void TransposeSettingsComponent::refresh()
         }
     }
 
-    const auto& semitones = processor.library().application().getSessionMetadata (transposeSemitoneModeKey);
+    const auto& semitones = processor.programState().getSessionMetadata (transposeSemitoneModeKey);
     if (shiftModeCombo.getSelectedId() == syncedShiftModeId)
     {
         syncedShiftModeId = semitones.isBool() && semitones.getBool() ? 2 : 1;

@@ -96,14 +96,10 @@ TunerComponent::TunerComponent (EditorHost& owner, const juce::String& name)
     };
     // Leaving without Return stores nothing: the next refresh shows the stored value again.
     referenceEditor.onFocusLost = [this] { referenceEditor.setHighlightedRegion ({ 0, 0 }); };
-    muteButton.onClick = [this] {
-        processor.library().application().setSessionMetadata (tunerMuteKey,
-                                                              Norvex::Variant (muteButton.getToggleState()));
-    };
-    sensitivityKnob.onValueChange = [this]
-    {
-        processor.library().application().setSessionMetadata (tunerSensitivityKey,
-                                                              Norvex::Variant (sensitivityKnob.getValue()));
+    muteButton.onClick = [this]
+    { processor.programState().setSessionMetadata (tunerMuteKey, Norvex::Variant (muteButton.getToggleState())); };
+    sensitivityKnob.onValueChange = [this] {
+        processor.programState().setSessionMetadata (tunerSensitivityKey, Norvex::Variant (sensitivityKnob.getValue()));
     };
 
     setOpaque (false);
@@ -143,7 +139,7 @@ void TunerComponent::storeTypedReference()
         const auto& range =
             processor.getRigMonitor().getTuner().getSettingRange (Norvex::GuitarTuner::CalibrationFrequencyParameter);
         typed = juce::jlimit (static_cast<double> (range.minimum), static_cast<double> (range.maximum), typed);
-        processor.library().application().setSessionMetadata (tunerFrequencyKey, Norvex::Variant (typed));
+        processor.programState().setSessionMetadata (tunerFrequencyKey, Norvex::Variant (typed));
         referenceEditor.giveAwayKeyboardFocus();
     }
     // The processor has applied a stored value already: the field shows it as the tuner took it.
@@ -168,17 +164,17 @@ void TunerComponent::refresh()
 
     // A session the host never stored holds none of the three values: the tuner's own settings show.
     const auto& tuner = processor.getRigMonitor().getTuner();
-    const auto& mute = processor.library().application().getSessionMetadata (tunerMuteKey);
+    const auto& mute = processor.programState().getSessionMetadata (tunerMuteKey);
     muteButton.setToggleState (mute.isBool() ? mute.getBool()
                                              : tuner.getAppliedSetting (Norvex::GuitarTuner::MuteParameter) >= 0.5f,
                                juce::dontSendNotification);
     if (! referenceEditor.hasKeyboardFocus (true))
     {
-        const auto& frequency = processor.library().application().getSessionMetadata (tunerFrequencyKey);
+        const auto& frequency = processor.programState().getSessionMetadata (tunerFrequencyKey);
         referenceEditor.setText (frequency.isNumber() ? juce::String (frequency.getDouble(), 0) : calibrationText(),
                                  false);
     }
-    const auto& sensitivity = processor.library().application().getSessionMetadata (tunerSensitivityKey);
+    const auto& sensitivity = processor.programState().getSessionMetadata (tunerSensitivityKey);
     sensitivityKnob.setValue (sensitivity.isNumber()
                                   ? sensitivity.getDouble()
                                   : tuner.getAppliedSetting (Norvex::GuitarTuner::SensitivityParameter),

@@ -18,7 +18,7 @@ class TavrelManager;
 struct EditorState;
 
 // The plug-in as its window, panels, side views and tracer pages reach it: the library's face of the
-// processor (presets, packs, traces, the host adapter), the exchange window's (its pack presets), the
+// processor (presets, packs, traces, the host adapter and its small faces), the exchange window's (its pack presets), the
 // meters and tuner of the audio rig, the parts of the services beside the rig that the views use (the
 // user's traces, the tracing session, the traced amplifiers' cabinets, the exchange session), and the
 // few operations of the processor itself that a view starts. The library face's trace library and
@@ -32,6 +32,13 @@ public:
     virtual LibraryProcessorInterface& library() = 0;
     // The exchange window's: the installed packs' presets.
     virtual TavrelPluginInterface::PluginProcessorInterface& exchangePresets() = 0;
+
+    // The small faces of the host adapter (see LibraryProcessorInterface): the views call these, and
+    // only gui/host names the adapter itself.
+    ProgramState programState() { return library().programState(); }
+    Norvex::AbstractUndoRedoHandler& undoHistory() { return library().undoHistory(); }
+    MidiBindings midiBindings() { return library().midiBindings(); }
+    HostWindow hostWindow() { return library().hostWindow(); }
 
     // The listener of the panels' MIDI learn menus.
     virtual MidiLearnListener& getLearnListener() = 0;

@@ -3,6 +3,9 @@
 #include "framework/core/LinkedHashMap.h"
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/ProgramBankAggregator.h"
+#include "gui/host/HostWindow.h"
+#include "gui/host/MidiBindings.h"
+#include "gui/host/ProgramState.h"
 #include "online/adapter/TavrelPluginInterface.h"
 #include "presets/CorvaneProfilesManager.h"
 #include "presets/LoadedPreset.h"
@@ -50,6 +53,12 @@ public:
 
     // The host adapter: parameters, programs, metadata, MIDI bindings and the undo history.
     virtual Norvex::juce_ext::AudioApplication& application() = 0;
+    // The small faces of the host adapter that the views use: the program's and the session's
+    // metadata, the undo history of the edits, the MIDI bindings, the host around the window.
+    ProgramState programState() { return ProgramState (application()); }
+    Norvex::AbstractUndoRedoHandler& undoHistory() { return application().getUndoHandler(); }
+    MidiBindings midiBindings() { return MidiBindings (application()); }
+    HostWindow hostWindow() { return HostWindow (application()); }
     virtual Norvex::ProgramBankAggregator& getUserPresetBanks() = 0;
     virtual ProgramManager& getUserPresetManager() = 0;
     virtual CorvaneProfilesManager& getProfilesManager() = 0;

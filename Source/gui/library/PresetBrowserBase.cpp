@@ -5,6 +5,7 @@
 #include "gui/LibraryEditorInterface.h"
 #include "gui/browsers/PresetBrowserUtils.h"
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/host/HostAdapter.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/managers/XmlRowAttributeComparator.h"
@@ -125,7 +126,7 @@ juce::StringArray makeAttributeNames (const juce::StringArray& titles)
 //==============================================================================
 PresetBrowserBase::PresetBrowserBase (LibraryProcessorInterface& processorToUse, PluginGlobalSettings& settings,
                                       Layout layout)
-    : Norvex::juce_ext::AudioApplicationEditor (processorToUse.application(), layout.componentName),
+    : Norvex::juce_ext::AudioApplicationEditor (applicationOf (processorToUse), layout.componentName),
       browserTable (*this, settings, layout.tableSection), table (browserTable.table),
       filterPanel (layout.filterCategories, this,
                    dynamic_cast<BrowserFilterComponentSettings*> (settings.getSubSettings (layout.filterSection)),

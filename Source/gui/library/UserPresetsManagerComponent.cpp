@@ -122,7 +122,7 @@ void UserPresetsManagerComponent::addCurrentProgramMenuItems (juce::PopupMenu& m
 {
     if (processor == nullptr)
         return;
-    auto& history = processor->application().getUndoHandler();
+    auto& history = processor->undoHistory();
     menu.addItem (undoItemId, "Undo", history.canUndo());
     menu.addItem (redoItemId, "Redo", history.canRedo());
 }
@@ -140,8 +140,8 @@ void UserPresetsManagerComponent::handleMenuResult (int result, int bankIndex, i
         return;
     switch (result)
     {
-        case undoItemId: processor->application().getUndoHandler().undo(); break;
-        case redoItemId: processor->application().getUndoHandler().redo(); break;
+        case undoItemId: processor->undoHistory().undo(); break;
+        case redoItemId: processor->undoHistory().redo(); break;
         case learnPreviousItemId:
         case learnNextItemId:
         case learnThisItemId: armMidiLearn (result, bankIndex, programIndex); break;
@@ -173,7 +173,7 @@ void UserPresetsManagerComponent::armMidiLearn (int result, int bankIndex, int p
             result == learnNextItemId ? Norvex::MidiBinding::presetNext : Norvex::MidiBinding::presetPrevious;
     }
     // Without a learn handler the application ignores the request.
-    processor->application().midiLearnRequested (request);
+    processor->midiBindings().midiLearnRequested (request);
 }
 
 //==============================================================================

@@ -44,11 +44,9 @@ std::unique_ptr<FilmStripKnob> cabinetKnob()
 } // namespace
 
 CabinetV1View::CabinetV1View (EditorHost& owner)
-    : AudioApplicationEditor (PedalPanelFrame::applicationOf (owner), "CabinetV1View"), knobs { cabinetKnob(),
-                                                                                                cabinetKnob(),
-                                                                                                cabinetKnob(),
-                                                                                                cabinetKnob(),
-                                                                                                cabinetKnob() },
+    : AudioApplicationEditor (applicationOf (owner), "CabinetV1View"), knobs { cabinetKnob(), cabinetKnob(),
+                                                                               cabinetKnob(), cabinetKnob(),
+                                                                               cabinetKnob() },
       sidePicture (CorvaneResourceLoader::getImage ("KnobMicrophone.png"), 16, true, juce::String()),
       marker (CorvaneResourceLoader::getImage ("KnobMicrophonePointer.png"), 45, false, juce::String()),
       processor (owner)

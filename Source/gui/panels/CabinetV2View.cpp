@@ -92,7 +92,7 @@ void setDimmed (juce::Component& component)
 } // namespace
 
 CabinetV2View::CabinetV2View (EditorHost& owner)
-    : AudioApplicationEditor (PedalPanelFrame::applicationOf (owner), "CabinetV2View"),
+    : AudioApplicationEditor (applicationOf (owner), "CabinetV2View"),
       markers { std::make_unique<FilmStripKnob> (
                     CorvaneResourceLoader::getImage ("KnobMicrophonePointerSM57Tilted.png"), 45, false, juce::String()),
                 std::make_unique<FilmStripKnob> (
@@ -297,13 +297,12 @@ double CabinetV2View::ratio() const
 
 juce::String CabinetV2View::metadataText (const char* key) const
 {
-    return Norvex::juce_ext::toJuce (
-        processor.library().application().getProgramMetadata (Norvex::String (key)).getString());
+    return Norvex::juce_ext::toJuce (processor.programState().getProgramMetadata (Norvex::String (key)).getString());
 }
 
 void CabinetV2View::writeMetadata (const char* key, const juce::String& text)
 {
-    const auto result = processor.library().application().setProgramMetadata (
+    const auto result = processor.programState().setProgramMetadata (
         Norvex::String (key), Norvex::Variant (Norvex::juce_ext::fromJuce (text)));
     if (result.failed() && showRefusal)
         showRefusal ("The impulse response was not loaded",
@@ -655,7 +654,7 @@ void CabinetV2View::updateExternalIRSelector (int c, const juce::String& path)
         selector.addItem (revealItemText(), revealItem);
         // A stored response the cabinet refuses (a preset or session made elsewhere) is named as
         // refused, with the reason, never as if it played.
-        const auto refusal = processor.library().application().validateProgramMetadata (
+        const auto refusal = processor.programState().validateProgramMetadata (
             Norvex::String (externalKeys[c]), Norvex::Variant (Norvex::juce_ext::fromJuce (path)));
         selector.setTooltip (refusal.failed() ? Norvex::juce_ext::toJuce (refusal.getMessage()) : juce::String());
         if (refusal.failed())

@@ -2,6 +2,7 @@
 
 #include "common/core/ControlMap.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/HostAdapter.h"
 
 using namespace PedalPanelFrame;
 

@@ -6,6 +6,7 @@
 #include "gui/controls/TempoDivisionNames.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/HostAdapter.h"
 
 #include <algorithm>
 

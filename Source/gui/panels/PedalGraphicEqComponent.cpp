@@ -3,6 +3,7 @@
 #include "common/core/ControlMap.h"
 #include "common/images/CorvaneResourceLoader.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/HostAdapter.h"
 
 using namespace PedalPanelFrame;
 

@@ -5,6 +5,7 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/LibraryEditorInterface.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/HostAdapter.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 
 using namespace PedalPanelFrame;
@@ -170,7 +171,7 @@ void PedalNeuralTracerComponent::onButtonTraceModelClick (const juce::MouseEvent
     if (! traceNameButton.getBounds().contains (local))
         return;
 
-    const auto& slotText = processor.library().application().getProgramMetadata (slotKeyFor (slot)).getString();
+    const auto& slotText = processor.programState().getProgramMetadata (slotKeyFor (slot)).getString();
     if (event.mods.isPopupMenu())
     {
         juce::PopupMenu menu;
@@ -212,5 +213,5 @@ void PedalNeuralTracerComponent::removeTraceAfterConfirmation()
         "Are you sure you want to remove the current Trace from this Tracer Stomp?", {}, {}, owner, nullptr);
     // The modal loop may have outlived the panel.
     if (confirmed && safeThis != nullptr)
-        processor.library().application().setProgramMetadata (slotKeyFor (slot), Norvex::Variant (Norvex::String()));
+        processor.programState().setProgramMetadata (slotKeyFor (slot), Norvex::Variant (Norvex::String()));
 }

@@ -9,7 +9,7 @@ class PedalPanel : public Norvex::juce_ext::AudioApplicationEditor
 {
 public:
     PedalPanel (EditorHost& processor, const juce::String& componentName, const PedalPanelFrame::PedalTable& table)
-        : AudioApplicationEditor (PedalPanelFrame::applicationOf (processor), componentName), parts (table)
+        : AudioApplicationEditor (applicationOf (processor), componentName), parts (table)
     {
     }
 

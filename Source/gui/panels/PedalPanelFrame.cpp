@@ -126,11 +126,6 @@ int DesignX::resolve (float centre) const
     return static_cast<int> (fromCentre ? centre + value : value);
 }
 
-Norvex::juce_ext::AudioApplication& applicationOf (EditorHost& processor)
-{
-    return processor.library().application();
-}
-
 bool isOn (float normalised)
 {
     return normalised >= 0.5f;

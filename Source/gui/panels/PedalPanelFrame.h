@@ -6,6 +6,7 @@
 #include "gui/controls/FilmStripKnob.h"
 #include "gui/controls/MidiConfigurableControl.h"
 #include "gui/controls/ValueLabels.h"
+#include "gui/host/HostAdapter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -189,10 +190,6 @@ struct Parts
     // at an unchanged size copy it instead of resampling the whole picture.
     juce::Image scaledBackground;
 };
-
-// The processor as the host adapter the panels are editors of, and as the listener of their learn
-// menus.
-Norvex::juce_ext::AudioApplication& applicationOf (EditorHost& processor);
 
 // The font of every pedal caption at that height (Inter Bold).
 juce::Font captionFont (float height);

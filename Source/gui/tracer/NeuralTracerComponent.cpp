@@ -7,6 +7,7 @@
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
+#include "gui/host/HostAdapter.h"
 #include "gui/host/RigMonitor.h"
 #include "gui/host/TraceLibrary.h"
 #include "gui/host/TracingSession.h"
@@ -64,8 +65,8 @@ void NeuralTracerComponent::MatchJob::run()
 }
 
 NeuralTracerComponent::NeuralTracerComponent (EditorHost& owner)
-    : AudioApplicationEditor (owner.library().application(), "NeuralTracerComponent"),
-      closeTracerButton ("Close Tracer"), processor (owner), traceManager (owner.library().getTraceManager()),
+    : AudioApplicationEditor (applicationOf (owner), "NeuralTracerComponent"), closeTracerButton ("Close Tracer"),
+      processor (owner), traceManager (owner.library().getTraceManager()),
       tracingManager (*owner.library().getTracingSession())
 {
     previewTraceButton.setButtonText ("Preview Trace");

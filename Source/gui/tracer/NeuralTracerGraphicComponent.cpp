@@ -2,6 +2,7 @@
 
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/HostAdapter.h"
 #include "gui/tracer/NeuralTracerComponentCommons.h"
 
 void NeuralTracerGraphicComponent::BackgroundDimmer::paint (juce::Graphics& g)
@@ -10,7 +11,7 @@ void NeuralTracerGraphicComponent::BackgroundDimmer::paint (juce::Graphics& g)
 }
 
 NeuralTracerGraphicComponent::NeuralTracerGraphicComponent (EditorHost& owner, const juce::String& componentName)
-    : AudioApplicationEditor (owner.library().application(), componentName), closeButton ("Close Diagram")
+    : AudioApplicationEditor (applicationOf (owner), componentName), closeButton ("Close Diagram")
 {
     addAndMakeVisible (closeButton);
     closeButton.onClick = [this] { setVisible (false); };

@@ -1,11 +1,12 @@
 #include "gui/tracer/NeuralTracerPageBase.h"
 
 #include "gui/host/EditorHost.h"
+#include "gui/host/HostAdapter.h"
 #include "gui/host/TracingSession.h"
 
 NeuralTracerPageBase::NeuralTracerPageBase (EditorHost& owner, DisplayMode mode)
-    : AudioApplicationEditor (owner.library().application(), "NeuralTracerPageBase"), displayMode (mode),
-      processor (owner), tracingManager (*owner.library().getTracingSession())
+    : AudioApplicationEditor (applicationOf (owner), "NeuralTracerPageBase"), displayMode (mode), processor (owner),
+      tracingManager (*owner.library().getTracingSession())
 {
 }
 

@@ -148,7 +148,7 @@ void NeuralTracerComponent::saveNewTrace()
 
 void NeuralTracerComponent::loadSavedTrace()
 {
-    auto* editor = dynamic_cast<LibraryEditorInterface*> (processor.library().application().getActiveEditor());
+    auto* editor = dynamic_cast<LibraryEditorInterface*> (processor.hostWindow().getActiveEditor());
     if (editor == nullptr)
         return;
     const int folder = findFolder (traceManager, toJuce (tracingManager.folderName()));

@@ -6,6 +6,7 @@
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
+#include "gui/host/HostAdapter.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 
 namespace
@@ -28,10 +29,10 @@ juce::File chooseWithDialog (const juce::String& title, const juce::File& folder
 } // namespace
 
 MidiSettingsComponent::MidiSettingsComponent (EditorHost& owner)
-    : AudioApplicationEditor (owner.library().application(), "MidiSettingsView"), chooseFile (chooseWithDialog),
-      processor (owner), globalTable (owner.library().application(), Norvex::MidiBinding::globalScope, 220),
-      presetTable (owner.library().application(), Norvex::MidiBinding::presetScope, 520),
-      specialTable (owner.library().application(), Norvex::MidiBinding::globalScope, 220)
+    : AudioApplicationEditor (applicationOf (owner), "MidiSettingsView"), chooseFile (chooseWithDialog),
+      processor (owner), globalTable (applicationOf (owner), Norvex::MidiBinding::globalScope, 220),
+      presetTable (applicationOf (owner), Norvex::MidiBinding::presetScope, 520),
+      specialTable (applicationOf (owner), Norvex::MidiBinding::globalScope, 220)
 {
     showAlert = [this] (const juce::String& title, const juce::String& message)
     { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message, "OK", this); };
@@ -149,7 +150,7 @@ void MidiSettingsComponent::exportGlobalBindings()
     const Norvex::File& file = *chosen;
 
     Norvex::Variant object = Norvex::Variant::makeObject();
-    if (const auto* handler = processor.library().application().getMidiLearnHandler())
+    if (const auto* handler = processor.midiBindings().getMidiLearnHandler())
         handler->bindingsToVariant (object, false);
     // A whole-file replacement: a failed export leaves an existing file as it was.
     if (file.replaceWithText (Norvex::JSON::write (object)).failed())
@@ -161,7 +162,7 @@ void MidiSettingsComponent::exportGlobalBindings()
 void MidiSettingsComponent::importGlobalBindings()
 {
     const auto chosen = chooseBindingsFile ("Select a Global MIDI Bindings file to import...", false);
-    auto* handler = processor.library().application().getMidiLearnHandler();
+    auto* handler = processor.midiBindings().getMidiLearnHandler();
     if (! chosen || handler == nullptr)
         return;
     const Norvex::File& file = *chosen;
@@ -171,11 +172,7 @@ void MidiSettingsComponent::importGlobalBindings()
         result = Norvex::Result::fail (invalidBindingsMessage);
     else
     {
-        // The audio thread reads the binding maps the import replaces.
-        Norvex::juce_ext::AudioApplication::ScopedProgramChange change (processor.library().application());
-        result = handler->loadBindingsFromFile (file);
-        if (result.wasOk())
-            handler->saveGlobalBindings(); // else the import would be gone at the next start
+        result = processor.midiBindings().importFromFile (file);
     }
     if (result.failed())
     {

@@ -4,6 +4,7 @@
 #include "framework/juce_ext/JuceText.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/HostAdapter.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/managers/ProgramManagerComponent.h"
@@ -49,7 +50,7 @@ juce::String presetMetadataOf (const Norvex::Program& program, const Norvex::Str
 } // namespace
 
 PresetInfoComponent::PresetInfoComponent (EditorHost& owner, const std::string& name)
-    : AudioApplicationEditor (owner.library().application(), name), processor (owner)
+    : AudioApplicationEditor (applicationOf (owner), name), processor (owner)
 {
     refreshDivisor = 4;
     for (auto* arrow : { &previousButton, &nextButton })
@@ -198,8 +199,8 @@ void PresetInfoComponent::showDetails (const std::array<juce::String, 5>& detail
 
 void PresetInfoComponent::showPackPreset()
 {
-    const auto packName = textOf (processor.library().application().getProgramMetadata (profilePackKey));
-    const auto presetName = textOf (processor.library().application().getProgramMetadata (profileNameKey));
+    const auto packName = textOf (processor.programState().getProgramMetadata (profilePackKey));
+    const auto presetName = textOf (processor.programState().getProgramMetadata (profileNameKey));
     // A loaded user preset is named by its folder and name; whatever plays is marked when edited, and
     // a user preset also while no file holds it (one just deleted as it played).
     auto title = packName;
@@ -212,7 +213,7 @@ void PresetInfoComponent::showPackPreset()
         {
             title = loaded->getFolder();
             name = loaded->getName();
-            const auto* current = processor.library().application().getCurrentProgramObject();
+            const auto* current = processor.programState().getCurrentProgramObject();
             withoutFile = current != nullptr && current->isUnsaved();
         }
         if (withoutFile || loaded->isEdited())
@@ -270,7 +271,7 @@ void PresetInfoComponent::showTrace()
     const auto field = [this, program] (const auto& programKey, const auto& sessionKey)
     {
         return program != nullptr ? presetMetadataOf (*program, programKey)
-                                  : textOf (processor.library().application().getSessionMetadata (sessionKey));
+                                  : textOf (processor.programState().getSessionMetadata (sessionKey));
     };
 
     // The rest is read only when another trace shows.
@@ -280,10 +281,9 @@ void PresetInfoComponent::showTrace()
     shownTrace = identifier;
     shownMarker = traceMarker;
     const auto author = field (traceUserNameKey, currentlyLoadedNeuralTraceUserNameKey);
-    const auto name =
-        program != nullptr
-            ? toJuce (program->getName())
-            : textOf (processor.library().application().getSessionMetadata (currentlyLoadedTraceProgramNameKey));
+    const auto name = program != nullptr
+                          ? toJuce (program->getName())
+                          : textOf (processor.programState().getSessionMetadata (currentlyLoadedTraceProgramNameKey));
     titleLabels[0].setText (author.isEmpty() ? juce::String ("Unknown Username") : author, juce::dontSendNotification);
     valueLabels[0].setText (name, juce::dontSendNotification);
     showDetails ({ field (traceAmplifierKey, currentlyLoadedNeuralTraceAmpKey),
@@ -299,7 +299,7 @@ void PresetInfoComponent::step (bool forward)
     // edits, are asked about.
     juce::Component::SafePointer<PresetInfoComponent> self (this);
     const bool proceed = ProgramManagerComponent::confirmLeavingCurrentPreset (
-        processor.library(), dynamic_cast<juce::Component*> (processor.library().application().getActiveEditor()));
+        processor.library(), dynamic_cast<juce::Component*> (processor.hostWindow().getActiveEditor()));
     if (self == nullptr || ! proceed)
         return;
     if (showsTrace())
@@ -310,7 +310,7 @@ void PresetInfoComponent::step (bool forward)
 
 void PresetInfoComponent::toggleBrowser()
 {
-    auto* editor = dynamic_cast<SideViewsHost*> (processor.library().application().getActiveEditor());
+    auto* editor = dynamic_cast<SideViewsHost*> (processor.hostWindow().getActiveEditor());
     if (editor == nullptr)
         return;
     if (showsTrace())

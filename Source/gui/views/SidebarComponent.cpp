@@ -8,6 +8,7 @@
 #include "gui/controls/ScreenFit.h"
 #include "gui/dialogs/Alerts.h"
 #include "gui/host/EditorHost.h"
+#include "gui/host/HostAdapter.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/TavrelLookAndFeel.h"
 #include "gui/managers/ProgramManagerComponent.h"
@@ -75,7 +76,7 @@ constexpr const char* architectureName()
 } // namespace
 
 SidebarComponent::SidebarComponent (EditorHost& owner, SideViewsHost& host, const std::string& name)
-    : AudioApplicationEditor (owner.library().application(), name), editor (host), processor (owner)
+    : AudioApplicationEditor (applicationOf (owner), name), editor (host), processor (owner)
 {
     refreshDivisor = 4;
     for (int entry = 0; entry < numEntries; ++entry)
@@ -256,7 +257,7 @@ void SidebarComponent::updateSelectedEntry()
 
 void SidebarComponent::refresh()
 {
-    auto& history = processor.library().application().getUndoHandler();
+    auto& history = processor.undoHistory();
     buttonUndo.setEnabled (history.canUndo());
     buttonRedo.setEnabled (history.canRedo());
     updateSelectedEntry();
@@ -385,7 +386,7 @@ bool SidebarComponent::canSaveOverCurrentProgram() const
     auto* loaded = processor.library().getLoadedPreset();
     if (loaded == nullptr || loaded->getKind() != LoadedPreset::Kind::user)
         return false;
-    const auto* program = processor.library().application().getCurrentProgramObject();
+    const auto* program = processor.programState().getCurrentProgramObject();
     return program != nullptr && (loaded->isEdited() || program->isModified() || program->isUnsaved())
            && ! program->isReadOnly() && ! program->getName().equals ("Default");
 }
@@ -447,7 +448,7 @@ const juce::String SidebarComponent::noFolderYetQuestion {
 
 void SidebarComponent::saveAsNewPreset()
 {
-    const int folder = processor.library().application().getProgramBanks().getPreferredBankIndex();
+    const int folder = processor.programState().getPreferredBankIndex();
     if (folder < 0)
         offerFolderForNewPreset();
     else
@@ -458,7 +459,7 @@ void SidebarComponent::openNewPresetDialog (int folder)
 {
     showPresetLibrary();
     auto* presets = editor.getUserPresetsView();
-    const auto* current = processor.library().application().getCurrentProgramObject();
+    const auto* current = processor.programState().getCurrentProgramObject();
     if (presets == nullptr || current == nullptr)
         return;
     presets->addProgram (*current, folder, "New Preset", ProgramManagerComponent::AddProgramEventType::CreateNew, true);
@@ -526,9 +527,9 @@ void SidebarComponent::askBeforeSavingOverCurrent()
                 {
                     if (auto* presets = self->editor.getUserPresetsView())
                         presets->saveProgram (
-                            self->processor.library().application().getCurrentBankIndex(),
-                            self->processor.library().application().getCurrentBank() != nullptr
-                                ? self->processor.library().application().getCurrentBank()->getCurrentProgramIndex()
+                            self->processor.programState().getCurrentBankIndex(),
+                            self->processor.programState().getCurrentBank() != nullptr
+                                ? self->processor.programState().getCurrentBank()->getCurrentProgramIndex()
                                 : -1);
                 }
                 else if (answer == 2)
@@ -541,7 +542,7 @@ void SidebarComponent::askBeforeSavingOverCurrent()
 
 void SidebarComponent::buttonClicked (juce::Button* button)
 {
-    auto& history = processor.library().application().getUndoHandler();
+    auto& history = processor.undoHistory();
     if (button == &buttonUndo)
     {
         history.undo();
