@@ -223,6 +223,10 @@ AudioRig::AudioRig (ParameterHost& parameterHost) : host (parameterHost), change
     for (Block* block : ownBlocks())
         if (block != &previewTracePlayer)
             blocksInOrder.push_back (block);
+    for (int chain = 0; chain < 3; ++chain)
+        for (AudioProcessor* block : blocksInOrder)
+            if (runsInChain (*block, chain))
+                chainBlocks[size_t (chain)].push_back (block);
     ProcessorParameterRouting::build (binders, parameterSections);
     // The trace players' loads arrive with the values of their change set (see applyPendingChanges).
     tracer.ownerTakesTracePlayerSets();
@@ -515,8 +519,10 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
     float* const right = chain == 0 ? nullptr : channels[1];
     // Input that is not finite or beyond the bound is no signal: it reaches no block as anything but
     // silence, so no block's state takes it in.
-    silenceSamplesOutOfBounds (left, n);
-    if (chain == 2 && numInputs >= 2)
+    // (Digital silence, told in wide steps, has nothing to look at.)
+    if (! isDigitalSilence (left, n))
+        silenceSamplesOutOfBounds (left, n);
+    if (chain == 2 && numInputs >= 2 && ! isDigitalSilence (right, n))
         silenceSamplesOutOfBounds (right, n);
     // A mono input bus feeds both sides of the stereo chain.
     if (chain == 2 && numInputs == 1)
@@ -549,11 +555,12 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
         leaveIdle();
 
     bool stereoEnd = false;
-    if (idle)
+    // This block's zeros come from skipping the blocks (the rig may also come to rest after running it).
+    const bool skipped = idle;
+    if (skipped)
     {
-        for (AudioProcessor* block : blocksInOrder)
-            if (runsInChain (*block, chain))
-                block->skipSilence (n);
+        for (AudioProcessor* block : chainBlocks[size_t (chain)])
+            block->skipSilence (n);
         std::fill (left, left + n, 0.0f);
         if (chain != 0)
             std::fill (right, right + n, 0.0f);
@@ -593,13 +600,13 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
         return;
     }
 
-    applyOutputStage (left, right, stereoEnd, n);
+    applyOutputStage (left, right, stereoEnd, skipped, n);
     switchFade.apply (left, stereoEnd ? right : nullptr, n);
 
     // A model that blew up (its output not finite or beyond the bound) starts again from silence
-    // at the next block.
-    bool silenced = silenceSamplesOutOfBounds (left, n);
-    if (stereoEnd)
+    // at the next block; the zeros of a rested one need no look.
+    bool silenced = ! skipped && silenceSamplesOutOfBounds (left, n);
+    if (stereoEnd && ! skipped)
         silenced = silenceSamplesOutOfBounds (right, n) || silenced;
     if (silenced)
         reset();
@@ -609,15 +616,18 @@ void AudioRig::process (float* const* channels, int numChannels, int numInputs, 
     if (! stereoEnd && numOutputs >= 2 && numChannels >= 2)
         copySamples (channels[1], left, n);
 
-    updateLatency (numOutputs);
+    // At rest nothing that sets the latency has changed since the block that measured it.
+    if (! skipped || numOutputs != latencyOutputs)
+        updateLatency (numOutputs);
+    latencyOutputs = numOutputs;
 }
 
 // Asked rarely (a block may check its whole state): every block, run in this chain or not, is at rest.
 bool AudioRig::everyBlockRests (int chain) const
 {
-    return std::all_of (blocksInOrder.begin(), blocksInOrder.end(),
-                        [&] (const AudioProcessor* block)
-                        { return ! runsInChain (*block, chain) || block->restsOnSilence(); });
+    const auto& blocks = chainBlocks[size_t (chain)];
+    return std::all_of (blocks.begin(), blocks.end(),
+                        [] (const AudioProcessor* block) { return block->restsOnSilence(); });
 }
 
 // The blocks a chain never runs keep their state (and what waits for them) whatever the input.
@@ -637,9 +647,9 @@ bool AudioRig::runsInChain (const AudioProcessor& block, int chain) const
 // Asked at every idle block: cheap questions only.
 bool AudioRig::everyBlockStaysAtRest (int chain) const
 {
-    return std::all_of (blocksInOrder.begin(), blocksInOrder.end(),
-                        [&] (const AudioProcessor* block)
-                        { return ! runsInChain (*block, chain) || block->staysAtRestOnSilence(); });
+    const auto& blocks = chainBlocks[size_t (chain)];
+    return std::all_of (blocks.begin(), blocks.end(),
+                        [] (const AudioProcessor* block) { return block->staysAtRestOnSilence(); });
 }
 
 // The mono start of both mono chains; true when the Neural Tracer's preview ended the chain there.
@@ -744,18 +754,21 @@ void AudioRig::runStereoEffects (float* left, float* right, int n)
         block->processFloatLayout3 (left, right, left, right, n);
 }
 
-void AudioRig::applyOutputStage (float* left, float* right, bool stereoEnd, int n)
+void AudioRig::applyOutputStage (float* left, float* right, bool stereoEnd, bool skipped, int n)
 {
     const float gain = outputGain.load (std::memory_order_relaxed);
     const float previousGain = std::exchange (appliedOutputGain, gain);
-    glideSamples (left, previousGain, gain, n);
+    // The zeros of a skipped block stay zeros at any gain.
+    if (! skipped)
+        glideSamples (left, previousGain, gain, n);
     if (! stereoEnd)
     {
         levelMeters[2].followBlockAbs (left, n);
         levelMeters[3].setState (levelMeters[2].getLevel());
         return;
     }
-    glideSamples (right, previousGain, gain, n);
+    if (! skipped)
+        glideSamples (right, previousGain, gain, n);
     levelMeters[2].followBlockAbs (left, n);
     levelMeters[3].followBlockAbs (right, n);
 }

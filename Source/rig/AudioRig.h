@@ -7,6 +7,7 @@
 #include "common/core/ControlMap.h"
 #include "framework/core/AudioThread.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -268,8 +269,11 @@ private:
     ParameterHost& host;
     ProcessorParameterRouting::Binders binders;
     std::vector<int32_t> parameterSections;
-    // Every block in declared order (without the preview player), for preparation and reset.
+    // Every block in declared order (without the preview player), for preparation and reset, and
+    // those each routing's chain runs (built with the rig, read by the thread that runs the blocks).
     std::vector<AudioProcessor*> blocksInOrder;
+    std::array<std::vector<AudioProcessor*>, 3> chainBlocks;
+    int latencyOutputs = -1; // the outputs the last latency was measured for
     // The effects rack ("Effects Status") follows the tuner, transposers, gates and tracer.
     static constexpr size_t firstEffectBlock = 6;
     std::atomic<int> latency { 0 };
@@ -371,7 +375,7 @@ private:
     bool runMonoToStereoChain (float* left, float* right, int n);
     bool runStereoChain (float* left, float* right, int n);
     void runStereoEffects (float* left, float* right, int n);
-    void applyOutputStage (float* left, float* right, bool stereoEnd, int n);
+    void applyOutputStage (float* left, float* right, bool stereoEnd, bool skipped, int n);
     float measureLatency (int numOutputs) const;
 };
 } // namespace Norvex

@@ -64,6 +64,18 @@ CorvaneTracer::CorvaneTracer()
     declareParameters();
     declareMetadata();
     fillBinders();
+    // The members each stream runs, listed once for the questions and skips of a rested chain.
+    for (bool stereo : { false, true })
+    {
+        lastStreamWasStereo = stereo;
+        forEachMember (
+            [&] (AudioProcessor& member)
+            {
+                if (ranInLastStream (member))
+                    streamMembers[stereo ? 1 : 0].push_back (&member);
+            });
+    }
+    lastStreamWasStereo = false;
 
     applyProgram();
     applyPendingSelections();
@@ -844,14 +856,10 @@ bool CorvaneTracer::membersRest (bool still) const
     // Only the live input runs through the members; a looped recording plays whatever the input.
     if (getOutputMode() != TracerOutputMode::Stream)
         return false;
-    bool rest = true;
-    forEachMemberOf (*this,
-                     [&] (const AudioProcessor& member) {
-                         rest = rest
-                                && (! ranInLastStream (member)
-                                    || (still ? member.staysAtRestOnSilence() : member.restsOnSilence()));
-                     });
-    return rest;
+    const auto& members = streamMembers[lastStreamWasStereo ? 1 : 0];
+    return std::all_of (members.begin(), members.end(),
+                        [still] (const AudioProcessor* member)
+                        { return still ? member->staysAtRestOnSilence() : member->restsOnSilence(); });
 }
 
 void CorvaneTracer::onSampleRateChanged (float rate)
@@ -891,12 +899,8 @@ void CorvaneTracer::onSilenceSkipped (int numSamples)
     std::unique_lock<std::mutex> block (blockMutex, std::try_to_lock);
     if (! block.owns_lock() || getOutputMode() != TracerOutputMode::Stream)
         return;
-    forEachMember (
-        [&] (AudioProcessor& member)
-        {
-            if (ranInLastStream (member))
-                member.skipSilence (numSamples);
-        });
+    for (AudioProcessor* member : streamMembers[lastStreamWasStereo ? 1 : 0])
+        member->skipSilence (numSamples);
 }
 
 // The right side's members run only in the stereo stream; the mono one leaves them as they are.

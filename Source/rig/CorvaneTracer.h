@@ -257,6 +257,8 @@ private:
     // Whether the last block ran the live input through both sides' members or the left ones alone
     // (audio thread): skipped silence moves on the members that block ran.
     bool lastStreamWasStereo = false;
+    // The members the mono stream, then the stereo one, runs (built with the chain).
+    std::array<std::vector<AudioProcessor*>, 2> streamMembers;
 };
 
 } // namespace Norvex

@@ -8,7 +8,10 @@
 // the reverb off; row 2 the same with the chain's compressor, post and matching equalisers and
 // cabinets at work and its amplifier passing through; row 3 the built-in program with its reverb
 // off; rows 4 to 8 the built-in program with the plate, then the hall reverb, the delay, the four
-// modulation effects, the space reverb. "secondsToIdle" is the silence the silent instance took to
+// modulation effects, the space reverb; rows 9 on the table of block families: the built-in program
+// in mono and in stereo, the space reverb below its longest time, the shimmer, the analog delay, the
+// ensemble chorus, an overdrive, the wah and each cabinet alone.
+// "secondsToIdle" is the silence the silent instance took to
 // go idle (-1: not within the pre-roll), "secondsQuietToIdle" the part of it after its output fell
 // below -120 dBFS for good (goal: at most 5).
 #include "common/ProcessorStateKeys.h"
@@ -41,7 +44,17 @@ enum class Program
     hallReverb,
     delay,
     modulation,
-    spaceReverb
+    spaceReverb,
+    builtInMono,
+    builtInStereo,
+    spaceReverbDying,
+    shimmer,
+    analogDelay,
+    ensembleChorus,
+    overdrive,
+    wah,
+    firstCabinetAlone,
+    secondCabinetAlone
 };
 
 void passThrough (Norvex::AudioProcessor& block)
@@ -55,7 +68,7 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
 {
     auto processor = std::make_unique<CorvaneProfilerAudioProcessor>();
     auto& rig = processor->getRig();
-    rig.setRouting (1);
+    rig.setRouting (program == Program::builtInMono ? 0 : program == Program::builtInStereo ? 2 : 1);
     processor->setPlayConfigDetails (2, 2, rate, blockSize);
     processor->prepareToPlay (rate, blockSize);
     const auto setHost = [&] (int index, float value)
@@ -76,8 +89,33 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
     if (program == Program::modulation)
         turnOn ({ Norvex::AudioRig::chorusStatusIndex, Norvex::AudioRig::flangerStatusIndex,
                   Norvex::AudioRig::phaserStatusIndex, Norvex::AudioRig::tremoloStatusIndex });
-    if (program == Program::spaceReverb)
+    if (program == Program::spaceReverb || program == Program::spaceReverbDying || program == Program::shimmer)
         turnOn ({ Norvex::AudioRig::spaceReverbStatusIndex });
+    // Below its longest time the space reverb's tail dies away.
+    if (program == Program::spaceReverbDying || program == Program::shimmer)
+        setHost (ControlMap::hostIndex ("Spaceverb Time"), 0.5f);
+    if (program == Program::spaceReverbDying)
+        setHost (ControlMap::hostIndex ("Spaceverb Shimmer Level"), 0.0f);
+    if (program == Program::shimmer)
+        setHost (ControlMap::hostIndex ("Spaceverb Shimmer Delay"), 1.0f);
+    if (program == Program::analogDelay)
+    {
+        turnOn ({ Norvex::AudioRig::delayStatusIndex });
+        processor->setProgramMetadata (delayModelKey, Norvex::Variant (delayModelAnalog));
+    }
+    if (program == Program::ensembleChorus)
+    {
+        turnOn ({ Norvex::AudioRig::chorusStatusIndex });
+        processor->setProgramMetadata (chorusModelKey, Norvex::Variant (chorusModelEnsemble));
+    }
+    if (program == Program::overdrive)
+        setHost (ControlMap::hostIndex ("Od1 Status"), 1.0f);
+    if (program == Program::wah)
+        setHost (ControlMap::hostIndex ("Wha1 Status"), 1.0f);
+    if (program == Program::firstCabinetAlone)
+        setHost (ControlMap::hostIndex ("Cab2Status"), 0.0f);
+    if (program == Program::secondCabinetAlone)
+        setHost (ControlMap::hostIndex ("CabStatus"), 0.0f);
     // This thread runs the blocks: the states are set on the blocks themselves, through the rig.
     bool onBlockThread = true;
     if (program == Program::chainPassingThrough)
@@ -181,7 +219,7 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
     state.counters["secondsQuietToIdle"] = secondsToIdle < 0.0 ? -1.0 : secondsToIdle - loudBlocks / double (second);
 }
 BENCHMARK (BM_ProcessorSilenceAgainstPlaying)
-    ->DenseRange (0, 8)
+    ->DenseRange (0, static_cast<int> (Program::secondCabinetAlone))
     ->Iterations (corvane::bench::runCount (200))
     ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -211,17 +211,19 @@ bool IRCabinetProcessor<T>::silenceStaysZero() const
 template <typename T>
 void IRCabinetProcessor<T>::onSilenceSkipped (int numSamples)
 {
-    // The same steps processChunk takes for silence, without the output; filters that silence no
-    // longer moves are left as they are.
+    // At rest the filters' answer to silence is zero in single precision: what their memories
+    // still hold can no longer be heard, so they are emptied rather than run on (a memory decaying
+    // towards the bottom of the double range would take minutes, each step a slow one).
     double unused = 0.0;
     if (! resonanceFilter.silenceKeepsMemory (unused))
-        for (int k = 0; k < numSamples; ++k)
-            resonanceFilter.processSample (0.0);
+        resonanceFilter.reset();
     delayCrossfader.skipSilence (numSamples);
     convolver.getActive().skipSilence (numSamples);
     if (! silenceKeepsClosingFilters (unused))
-        for (int k = 0; k < numSamples; ++k)
-            running.lowPass.processSample (running.highPass.processSample (0.0));
+    {
+        running.highPass.reset();
+        running.lowPass.reset();
+    }
 }
 
 //==============================================================================

@@ -92,6 +92,11 @@ public:
         activeModel.choose (chosen);
     }
 
+    /** At rest when the model it runs is, by that model's own rule (its modulators move on while
+        an owner skips the block). Audio thread. */
+    bool isAtRest() const override { return getActiveModel().restsOnSilence(); }
+    bool isStillAtRest() const override { return getActiveModel().staysAtRestOnSilence(); }
+
     LabModel& getModel (int index) { return models[index]; }
     const LabModel& getModel (int index) const { return models[index]; }
     LabModel& getActiveModel() { return *activeModel.current(); }
@@ -99,6 +104,8 @@ public:
     int getActiveModelIndex() const { return activeModel.index(); }
 
 protected:
+    void onSilenceSkipped (int numSamples) override { getActiveModel().skipSilence (numSamples); }
+
     void setOnAllModels (int parameter, float value)
     {
         for (auto& model : models)

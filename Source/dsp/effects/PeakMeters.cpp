@@ -1,7 +1,10 @@
 #include "dsp/effects/PeakMeters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace Norvex
 {
@@ -23,9 +26,14 @@ void PeakDetector<T>::setSampleRate (float rate)
 template <typename T>
 T PeakDetector<T>::process (T* statePtr, T x) const
 {
-    // Instant attack; an equal input takes the release branch and leaves the state as it is.
+    // Instant attack; an equal input takes the release branch and leaves the state as it is. A level
+    // that silence no longer releases is none: below the smallest normal number, or where its step
+    // is too small to move it (with subnormals flushed to zero, as the processor runs, the release
+    // stalls near the smallest normal number over the coefficient), it would never reach zero.
     const T current = *statePtr;
-    const T next = x > current ? x : current + (x - current) * this->coefficient;
+    const T released = x > current ? x : current + (x - current) * this->coefficient;
+    const bool stalled = x == T (0) && released == current;
+    const T next = released < std::numeric_limits<T>::min() || stalled ? T (0) : released;
     *statePtr = next;
     return next;
 }
@@ -40,11 +48,32 @@ T PeakDetector<T>::process (T x)
     return next;
 }
 
+namespace
+{
+// Every sample +0 or -0, looked at as bits so that the whole block is read in wide steps.
+bool isAllZeros (const float* samples, int n)
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < n; ++i)
+        bits |= std::bit_cast<uint32_t> (samples[i]);
+    return (bits & 0x7fffffffu) == 0;
+}
+} // namespace
+
 template <typename T>
 void PeakDetector<T>::followBlockAbs (const T* in, int n)
 {
     T current = getLevel();
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    // Zeros at a zero level leave it there.
+    if (current == T (0))
+    {
+        if (isAllZeros (in, n))
+            return;
+        while (i < n && in[i] == T (0))
+            ++i;
+    }
+    for (; i < n; ++i)
         PeakDetector<T>::process (&current, std::abs (in[i]));
     setState (current);
 }
@@ -73,6 +102,9 @@ void PeakHolder<T>::raise (T value)
 template <typename T>
 void PeakHolder<T>::raiseToBlockPeak (const T* samples, int n)
 {
+    // Silence raises nothing.
+    if (isAllZeros (samples, n))
+        return;
     T peak = 0;
     for (int i = 0; i < n; ++i)
         peak = std::max (peak, std::abs (samples[i]));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/circuit/StageChain.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
 #include <algorithm>
@@ -35,22 +36,37 @@ public:
         return state != Bypassed && state != Silent && chainGlides (const_cast<ChainedPedal&> (*this).model().stages());
     }
 
+    /** At rest after half a second of exact zeros in and output within the inaudible level
+        (QuietCount), far longer than its stages remember: while an owner skips it they keep what is
+        left, which can no longer be heard. A glide keeps it awake (a change waiting). Audio thread. */
+    bool isAtRest() const override { return quiet.isLongEnough (getSampleRate(), restHoldSeconds); }
+    static constexpr double restHoldSeconds = 0.5;
+
 protected:
     void onSampleRateChanged (float newRate) override { setChainSampleRate (model().stages(), newRate); }
 
-    void onReset() override { resetChain (model().stages()); }
+    void onReset() override
+    {
+        quiet.restart();
+        resetChain (model().stages());
+    }
 
     void processActiveDouble0 (const double* input, double* output, int numSamples) override
     {
         if (numSamples < 1)
             return;
+        // Looked at before the stages write over an input given in place.
+        const bool silentIn = QuietCount::liesWithin (input, numSamples, 0.0);
         if (input != output)
             std::copy (input, input + numSamples, output);
         processChain (model().stages(), output, numSamples);
+        quiet.follow (silentIn && QuietCount::liesWithin (output, numSamples, QuietCount::inaudibleLevel), numSamples);
     }
 
 private:
     Model& model() { return static_cast<Model&> (*this); }
+
+    QuietCount quiet; // audio thread; a reset restarts it
 };
 
 } // namespace Norvex

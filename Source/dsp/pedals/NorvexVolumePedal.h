@@ -18,6 +18,9 @@ public:
 
     void applyParameter (int index, float value) override;
 
+    /** It keeps no state: silence in gives silence out. Audio thread. */
+    bool isAtRest() const override { return true; }
+
     double gain = 1.0;
 
 protected:

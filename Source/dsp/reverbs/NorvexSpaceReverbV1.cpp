@@ -212,6 +212,29 @@ void NorvexSpaceReverbV1<T>::reset()
 }
 
 template <typename T>
+bool NorvexSpaceReverbV1<T>::holdsNothingAbove (double floor) const
+{
+    const auto quiet = [floor] (const DelayLine<T>& line) { return Norvex::holdsNothingAbove (line, floor); };
+    return std::all_of (std::begin (rateLines), std::end (rateLines),
+                        [&] (const DelayLine<T>* l) { return quiet (*l); })
+           && std::all_of (std::begin (allPasses), std::end (allPasses),
+                           [&] (const AllPassFilter<T>* a) { return quiet (a->line); })
+           && shifterLeft.holdsNothingAbove (floor) && shifterRight.holdsNothingAbove (floor);
+}
+
+template <typename T>
+void NorvexSpaceReverbV1<T>::moveOnOverSilence (int n)
+{
+    for (auto* chain : chains)
+        chain->moveOnOverSilence (n);
+    shifterLeft.moveOnOverSilence (n);
+    shifterRight.moveOnOverSilence (n);
+    // Silence lets the peaks fall and the gain glide back to exactly 1, where nothing moves any more.
+    for (int i = 0; i < n && (inputPeak != 0.0 || loopPeak != 0.0 || loopGain != 1.0); ++i)
+        loopGain = levelControlGain (T (0), T (0), T (0), T (0));
+}
+
+template <typename T>
 void NorvexSpaceReverbV1<T>::setSampleRate (float newRate)
 {
     earlyLeft.setSampleRate (newRate);

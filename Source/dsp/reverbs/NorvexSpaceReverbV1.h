@@ -65,6 +65,13 @@ public:
     T processEarlyRight (T x) { return earlyFilterRight.processSample (earlyRight.processSample (x)); }
 
     void reset();
+    /** Whether the tank's lines and what the shifters can still read hold nothing above floor in
+        magnitude (the early reflections read only the owner's input). */
+    bool holdsNothingAbove (double floor) const;
+    /** The modulators, the shifters' sweeps and the level control move on as n samples of silence
+        would move them; the lines and filters keep what they hold (what an owner resting on silence
+        skips). */
+    void moveOnOverSilence (int n);
     /** Lines keep their milliseconds, filters their corners, taps follow the rate, shifter windows
         keep their samples; then resets. */
     void setSampleRate (float newRate);

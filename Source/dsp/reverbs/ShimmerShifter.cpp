@@ -95,23 +95,41 @@ void ShimmerShifter<T>::restartSweep()
 }
 
 template <typename T>
-T ShimmerShifter<T>::process (T x)
+double ShimmerShifter<T>::wrapped (double p) const
 {
     const double span = maximum - minimum;
-    auto wrap = [&] (double p)
-    {
-        while (p > span)
-            p -= window;
-        while (p < minimum)
-            p += window;
-        return p;
-    };
-    positionA = wrap (positionA + rate);
-    positionB = wrap (positionA + offset);
-    moveHead (headA, positionA);
-    moveHead (headB, positionB);
+    while (p > span)
+        p -= window;
+    while (p < minimum)
+        p += window;
+    return p;
+}
+
+template <typename T>
+void ShimmerShifter<T>::followHeadA()
+{
+    positionB = wrapped (positionA + offset);
     gainB = std::abs ((minimum + positionA - offset) / static_cast<double> (offset + minimum));
     gainA = 1.0 - gainB;
+}
+
+template <typename T>
+void ShimmerShifter<T>::moveOnOverSilence (int n)
+{
+    if (n <= 0)
+        return;
+    for (int i = 0; i < n; ++i)
+        positionA = wrapped (positionA + rate);
+    followHeadA();
+}
+
+template <typename T>
+T ShimmerShifter<T>::process (T x)
+{
+    positionA = wrapped (positionA + rate);
+    followHeadA();
+    moveHead (headA, positionA);
+    moveHead (headB, positionB);
     headWrites.mark();
     const T yA = stepTankLine (headA, x);
     const T yB = stepTankLine (headB, x);

@@ -34,6 +34,15 @@ public:
 
     T process (T x);
 
+    /** Whether what the heads can still read lies within floor in magnitude. */
+    bool holdsNothingAbove (double floor) const
+    {
+        return holdsNothingAboveWithin (headA, floor, maximum) && holdsNothingAboveWithin (headB, floor, maximum);
+    }
+    /** The sweep moves on as n samples of processing would move it; the heads keep their samples
+        (what an owner resting on silence skips). */
+    void moveOnOverSilence (int n);
+
     /** Clears both heads (their samples only when written since the last clear or a rate change,
         see LineWrites) and starts the sweep again; the window and rate stay. */
     void reset();
@@ -52,6 +61,10 @@ public:
 
 private:
     void restartSweep();
+    /** Head A's next position in the sweep, wrapped into the window. */
+    double wrapped (double p) const;
+    /** Head B half a window from head A, and the heads' gains, from head A's position. */
+    void followHeadA();
 
     LineWrites headWrites;
     int longestMaximum() const;

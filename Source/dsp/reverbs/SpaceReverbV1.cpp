@@ -27,7 +27,7 @@ const SpaceReverbV1::FixedValue SpaceReverbV1::fixedValues[numFixedValues] = {
 };
 
 SpaceReverbV1::SpaceReverbV1 (const String& name)
-    : RackReverbBlock<SpaceReverbV1Settings> (name, numParameters, TailSpilloverParameter),
+    : RackReverbBlock<SpaceReverbV1Settings> (name, numParameters, TailSpilloverParameter, restFloor),
       preStageLeft (String ("Filtered Ping Pong Delay")), preStageRight (String ("Filtered Ping Pong Delay"))
 {
     ReverbStages::setUpPreStage (preStageLeft);
@@ -197,8 +197,23 @@ void SpaceReverbV1::clearRunningState()
     dryBuffers.clear();
 }
 
+bool SpaceReverbV1::isAtRest() const
+{
+    return isStillAtRest() && network.holdsNothingAbove (restFloor) && preStageLeft.linesHoldNothingAbove (restFloor)
+           && (! lastRanStereoInput || preStageRight.linesHoldNothingAbove (restFloor));
+}
+
+void SpaceReverbV1::onSilenceSkipped (int numSamples)
+{
+    preStageLeft.skipSilence (numSamples);
+    if (lastRanStereoInput)
+        preStageRight.skipSilence (numSamples);
+    network.moveOnOverSilence (numSamples);
+}
+
 void SpaceReverbV1::onSampleRateChangedFrom (float, float newRate)
 {
+    quiet.restart();
     network.setSampleRate (newRate);
     preStageLeft.setSampleRate (newRate);
     preStageRight.setSampleRate (newRate);
@@ -227,11 +242,13 @@ void SpaceReverbV1::onBlockSizeChanged (int newSize)
 void SpaceReverbV1::onReset()
 {
     takeSettings();
+    quiet.restart();
     clearRunningState();
 }
 
 void SpaceReverbV1::runMono (const double* input, double* output, int n)
 {
+    lastRanStereoInput = false;
     preStageLeft.processDoubleLayout0 (input, output, n);
     double* dry = dryBuffers.getChannel (0);
     std::memcpy (dry, output, sizeof (double) * static_cast<size_t> (n));
@@ -249,6 +266,7 @@ void SpaceReverbV1::runMono (const double* input, double* output, int n)
 
 void SpaceReverbV1::runMonoToStereo (const double* input, double* left, double* right, int n)
 {
+    lastRanStereoInput = false;
     preStageLeft.processDoubleLayout0 (input, left, n);
     double* dry = dryBuffers.getChannel (0);
     std::memcpy (dry, left, sizeof (double) * static_cast<size_t> (n));
@@ -259,6 +277,7 @@ void SpaceReverbV1::runMonoToStereo (const double* input, double* left, double* 
 
 void SpaceReverbV1::runStereo (const double* inLeft, const double* inRight, double* left, double* right, int n)
 {
+    lastRanStereoInput = true;
     preStageLeft.processDoubleLayout0 (inLeft, left, n);
     preStageRight.processDoubleLayout0 (inRight, right, n);
     double* dryLeft = dryBuffers.getChannel (0);

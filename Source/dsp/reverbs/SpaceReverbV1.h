@@ -71,6 +71,17 @@ public:
 
     void applyParameter (int index, float value) override;
 
+    /** At rest after half a second of input and output within the inaudible level (QuietCount),
+        with the pre-stage's lines, the tank's lines and what the shifters can still read (up to two
+        seconds back) holding nothing above it: the filters and lines keep what is left while an
+        owner skips the block, and the modulators, the shifters' sweeps and the level control move
+        on exactly. Audio thread. */
+    bool isAtRest() const override;
+    bool isStillAtRest() const override { return quiet.isLongEnough (getSampleRate(), restHoldSeconds); }
+    bool hasChangesWaiting() const override { return hasSettingsWaiting(); }
+    static constexpr double restFloor = QuietCount::inaudibleLevel;
+    static constexpr double restHoldSeconds = 0.5;
+
     Network network;
     PreStage preStageLeft, preStageRight;
     VicanekFilter<double> highPassLeft, highPassRight, lowPassLeft, lowPassRight;
@@ -79,6 +90,7 @@ protected:
     void onSampleRateChangedFrom (float oldRate, float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;
+    void onSilenceSkipped (int numSamples) override;
 
     void applySettings (const Settings& s) override;
     void clearRunningState() override;
@@ -89,6 +101,7 @@ protected:
 private:
     // "Regeneration" at the top of its range: the tail may sustain there (bounded by the network).
     double longestRegeneration = 0.0;
+    bool lastRanStereoInput = false; // the right pre-stage ran in the last block (audio thread)
 
     /** Every setting but the two lengths (pre-delay and shimmer window). Audio side. */
     void applyAllButLengths (const Settings& s);

@@ -324,25 +324,6 @@ void AudioProcessor::setLayoutEntries()
     onProcessingDispatchUpdated (channelLayout);
 }
 
-bool AudioProcessor::restsOnSilence (bool sinceLastAsked) const
-{
-    const ProcessingState effective = processingState == Active ? activeProcessingState : processingState;
-    if (hasChangesWaiting())
-        return false;
-    // A silent block may still analyse its input (the tuner does), so only it can tell.
-    if (effective == Bypassed)
-        return true;
-    return (effective == Active || effective == Silent) && (sinceLastAsked ? isStillAtRest() : isAtRest());
-}
-
-void AudioProcessor::skipSilence (int numSamples)
-{
-    // Only the active processing moves a block's state on; a bypassed or silent block keeps it.
-    const ProcessingState effective = processingState == Active ? activeProcessingState : processingState;
-    if (effective == Active && numSamples > 0)
-        onSilenceSkipped (numSamples);
-}
-
 void AudioProcessor::onSilenceSkipped (int) {}
 
 void AudioProcessor::updateProcessingDispatch()

@@ -111,7 +111,12 @@ public:
     // An owner skipped this block for numSamples of silence while it rested: a block whose state
     // runs on by itself (a position in its partitions) moves it on as the silence would have.
     // Audio thread, in place of the block's processing.
-    void skipSilence (int numSamples);
+    void skipSilence (int numSamples)
+    {
+        // Only the active processing moves a block's state on; a bypassed or silent block keeps it.
+        if (effectiveState() == Active && numSamples > 0)
+            onSilenceSkipped (numSamples);
+    }
 
     // The bypass latency while either state is Bypassed, else the active latency.
     virtual float getLatency() const;
@@ -278,7 +283,20 @@ protected:
     uint64_t context = 0;
 
 private:
-    bool restsOnSilence (bool sinceLastAsked) const;
+    ProcessingState effectiveState() const
+    {
+        return processingState == Active ? activeProcessingState : processingState;
+    }
+    bool restsOnSilence (bool sinceLastAsked) const
+    {
+        const ProcessingState effective = effectiveState();
+        if (hasChangesWaiting())
+            return false;
+        // A silent block may still analyse its input (the tuner does), so only it can tell.
+        if (effective == Bypassed)
+            return true;
+        return (effective == Active || effective == Silent) && (sinceLastAsked ? isStillAtRest() : isAtRest());
+    }
 
     template <typename T>
     void layoutAdapter0 (const T* const*, T* const*, int, int, int);

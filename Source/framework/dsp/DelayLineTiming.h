@@ -71,6 +71,21 @@ bool holdsNothingAbove (const DelayLine<T>& line, double floor)
     return std::all_of (samples, samples + line.length, [floor] (T v) { return std::abs (v) <= floor; });
 }
 
+/** Whether every sample a read up to `reach` samples behind the write position can still take
+    lies within floor in magnitude: older ones are written over before any read reaches them. */
+template <typename T>
+bool holdsNothingAboveWithin (const DelayLine<T>& line, double floor, int reach)
+{
+    const int readable = std::clamp (reach + 1, 0, line.length);
+    for (int age = 1; age <= readable; ++age)
+    {
+        const int index = line.writeIndex - age < 0 ? line.writeIndex - age + line.length : line.writeIndex - age;
+        if (std::abs (static_cast<double> (line.buffer[index])) > floor)
+            return false;
+    }
+    return true;
+}
+
 /** The fractional read p samples behind the write position (linear interpolation), with p kept
     inside the line so that a position pushed out of range by a modulator never reads outside the
     buffer. */

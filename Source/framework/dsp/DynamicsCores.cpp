@@ -200,10 +200,16 @@ void Compressor<T>::followSilentSide (int numSamples)
 {
     if (numSamples < 1)
         return;
+    // An envelope released below negligibleOvershootDb is let go to zero: its gain differs from 1
+    // by far less than a 24-bit step, and its steps would otherwise end at the smallest subnormal,
+    // never at zero, each a slow one.
+    constexpr double negligibleOvershootDb = 1.0e-30;
     double e = this->envelope;
     const double c = this->release.coefficient;
-    for (int i = 0; i < numSamples && e != 0.0; ++i)
+    for (int i = 0; i < numSamples && std::abs (e) >= negligibleOvershootDb; ++i)
         e += (0.0 - e) * c;
+    if (std::abs (e) < negligibleOvershootDb)
+        e = 0.0;
     this->envelope = e;
     gain = hardKneeGain (e);
 }

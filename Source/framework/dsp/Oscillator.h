@@ -3,6 +3,7 @@
 #include "framework/dsp/DelayLine.h"
 #include "framework/dsp/VicanekFilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -94,6 +95,43 @@ protected:
             phase = phase - std::trunc (phase) + 1.0;
     }
 
+    /** Where n calls of advancePhase take the phase, bit for bit, in a few steps per binade: inside
+        one binade of the phase every addition rounds the increment to that binade's spacing alone, so
+        k of them add k rounded increments, counted in whole spacings. A step that leaves the binade
+        or wraps, a rounding tie and anything unusual take advancePhase itself. */
+    void advancePhaseBy (int64_t n)
+    {
+        while (n > 0)
+        {
+            int exponent = 0;
+            std::frexp (phase, &exponent); // phase in [2^(exponent - 1), 2^exponent)
+            const bool usual =
+                increment > 0.0 && std::isfinite (increment) && phase > 0.0 && phase < 1.0 && exponent - 53 >= -1021;
+            if (usual)
+            {
+                const double spacing = std::ldexp (1.0, exponent - 53);
+                const double steps = increment / spacing;
+                if (steps < 4503599627370496.0 && steps - std::floor (steps) != 0.5)
+                {
+                    const auto rounded = static_cast<int64_t> (std::nearbyint (steps));
+                    if (rounded == 0)
+                        return; // each addition leaves the phase where it is
+                    const auto at = static_cast<int64_t> (phase / spacing);
+                    const int64_t room = ((int64_t (1) << 53) - 1 - at) / rounded;
+                    if (room > 0)
+                    {
+                        const int64_t k = std::min (room, n);
+                        phase = static_cast<double> (at + k * rounded) * spacing;
+                        n -= k;
+                        continue;
+                    }
+                }
+            }
+            advancePhase();
+            --n;
+        }
+    }
+
 private:
     /** 32-bit linear congruential step; the top 23 bits become a float mantissa in [2, 4). */
     double nextRandom()
@@ -114,12 +152,18 @@ template <typename T>
 class LFO : public Oscillator<T>
 {
 public:
-    /** Moves on by n values left unread, with the very calls that read them: an owner resting on
-        silence keeps its modulator where processing would have taken it. */
-    void skip (int n)
+    /** Moves on by n values left unread, exactly where the calls that read them would take it: an
+        owner resting on silence keeps its modulator where processing would have taken it. Only the
+        phase (or the random state) moves; no value is evaluated. */
+    virtual void skip (int n)
     {
-        for (int i = 0; i < n; ++i)
-            this->getNextValue();
+        if (this->waveform == Oscillator<T>::Random)
+        {
+            for (int i = 0; i < n; ++i)
+                this->getNextValue();
+            return;
+        }
+        this->advancePhaseBy (n);
     }
 };
 
@@ -160,6 +204,34 @@ public:
         this->advancePhase();
         trackedPhase = this->phase;
         return static_cast<T> (v * this->depth + this->offset);
+    }
+
+    /** As the calls would, bit for bit; the phasor is turned only for the calls after the last
+        setting from the phase that the skipped ones make (the others' turns would be set over). */
+    void skip (int n) override
+    {
+        if (this->waveform != Oscillator<T>::Sine)
+        {
+            LFO<T>::skip (n);
+            return;
+        }
+        while (n > 0)
+        {
+            const bool resyncDue = this->phase != trackedPhase || this->increment != trackedIncrement || countdown <= 0;
+            const int untilResync = resyncDue ? resyncInterval : countdown;
+            if (n < untilResync || untilResync <= 0)
+                break;
+            // These calls end on a setting from the phase due at the next call: only their phase
+            // steps and the increment's phasor last.
+            if (resyncDue && this->increment != trackedIncrement)
+                resync();
+            this->advancePhaseBy (untilResync);
+            trackedPhase = this->phase;
+            countdown = 0;
+            n -= untilResync;
+        }
+        for (; n > 0; --n)
+            getNextValue();
     }
 
 private:

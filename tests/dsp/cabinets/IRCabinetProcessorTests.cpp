@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -318,7 +318,8 @@ TEST (IRCabinetDualChannelProcessor, LayoutsPanOrKeepTheChannelsApart)
 
 // A cabinet stage with a delay, resonance and a response rests once silence gives zeros in single
 // precision; skipped silence in calls of any length then leaves it where processed silence leaves
-// it, so what follows plays bit for bit the same. A change waiting wakes it.
+// it (its filters emptied of what can no longer be heard), so what follows plays the same values.
+// A change waiting wakes it.
 TEST (IRCabinetProcessor, SkippedSilenceMovesOnAsProcessedSilence)
 {
     Cabinet processed, skipped;
@@ -358,7 +359,12 @@ TEST (IRCabinetProcessor, SkippedSilenceMovesOnAsProcessedSilence)
         signal[i] = 1.0e-3f * std::sin (0.07f * float (i));
     const auto a = render (processed, signal, 100);
     const auto b = render (skipped, signal, 100);
-    EXPECT_EQ (0, std::memcmp (a.data(), b.data(), a.size() * sizeof (float)));
+    ASSERT_EQ (a.size(), b.size());
+    double largest = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        largest = std::max (largest, std::abs (double (a[i]) - double (b[i])));
+    // The emptied filters give +0 where the decayed ones give -0: every value is the same.
+    EXPECT_EQ (largest, 0.0);
 
     skipped.setHighPassSection (40.0f, 1.0f);
     EXPECT_FALSE (skipped.restsOnSilence());

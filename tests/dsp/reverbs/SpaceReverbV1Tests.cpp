@@ -2,6 +2,7 @@
 #include "dsp/reverbs/SpaceReverbV1.h"
 #include "support/AllocationCounter.h"
 #include "support/RenderInBlocks.h"
+#include "support/RestThroughSilence.h"
 
 #include <gtest/gtest.h>
 
@@ -472,6 +473,71 @@ TEST (SpaceReverbV1, RotatingModulatorsSoundAsEvaluatedSines)
     for (size_t i = 0; i < a.left.size(); ++i)
         largest = std::max ({ largest, std::abs (a.left[i] - b.left[i]), std::abs (a.right[i] - b.right[i]) });
     EXPECT_LT (largest, 1e-10);
+}
+
+// The plug-in's voicing, and a strong shimmer over its longest window, an octave and a fifth up: in every layout the reverb rests within seconds of its tail falling below the inaudible
+// level and, woken by the signal again, plays within -140 dBFS of continuous play (its modulators,
+// the shifters' sweeps and its level control moved on while it rested); before the silence, not a
+// sample differs.
+TEST (SpaceReverbV1, RestsAfterItsTailAndWakesWithinTheInaudibleLevel)
+{
+    struct Case
+    {
+        const char* name;
+        bool strongShimmer;
+        int layout;
+    };
+    const Case cases[] = {
+        { "fixed voicing, mono", false, 0 },           { "fixed voicing, mono to stereo", false, 2 },
+        { "fixed voicing, stereo", false, 3 },         { "strong shimmer, mono", true, 0 },
+        { "strong shimmer, mono to stereo", true, 2 }, { "strong shimmer, stereo", true, 3 },
+    };
+    constexpr int block = 128;
+    constexpr int signalBlocks = 375;
+    constexpr int silentBlocks = 375 * 20;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto make = [&]
+        {
+            auto reverb = makeReverb (true, 48000.0f, block);
+            if (c.strongShimmer)
+            {
+                reverb->setParameter (Reverb::ShimmerFactorParameter, 0.6f);
+                reverb->setParameter (Reverb::ShimmerPreDelayParameter, 1.0f);
+                reverb->setParameter (Reverb::ShimmerModeParameter, 1.0f);
+                reverb->setParameter (Reverb::ModulationSpeedParameter, 0.8f);
+            }
+            reverb->reset();
+            return reverb;
+        };
+        auto continuousReverb = make();
+        auto restingReverb = make();
+        const auto continuous =
+            corvane::test::runThroughSilence (*continuousReverb, c.layout, block, false, signalBlocks, silentBlocks);
+        const auto resting =
+            corvane::test::runThroughSilence (*restingReverb, c.layout, block, true, signalBlocks, silentBlocks);
+        EXPECT_EQ (continuous.blocksToRest, -1);
+        // The block of the silence from which continuous play stays below -160 dBFS.
+        const size_t channels = c.layout == 0 ? 1 : 2;
+        const size_t perBlock = size_t (block) * channels;
+        int quietFrom = silentBlocks;
+        while (quietFrom > 0)
+        {
+            const auto start = continuous.output.begin() + long ((size_t (signalBlocks + quietFrom - 1)) * perBlock);
+            if (! std::all_of (start, start + long (perBlock), [] (double v) { return std::abs (v) <= 1.0e-8; }))
+                break;
+            --quietFrom;
+        }
+        EXPECT_LT (quietFrom, silentBlocks - 1000);
+        ASSERT_GT (resting.blocksToRest, 0);
+        // Within three seconds of it (the shimmer's heads read two seconds back).
+        EXPECT_LE (resting.blocksToRest - quietFrom, 1125) << "quiet from block " << quietFrom;
+        EXPECT_LE (corvane::test::largestDifference (continuous, resting), 1.0e-7);
+        const size_t before = size_t (signalBlocks) * perBlock;
+        EXPECT_TRUE (
+            std::equal (continuous.output.begin(), continuous.output.begin() + long (before), resting.output.begin()));
+    }
 }
 
 } // namespace

@@ -346,16 +346,16 @@ TEST (LFO, SkipMovesOnAsReadingTheValues)
     const struct
     {
         int waveform, skipped;
-    } cases[] = { { Oscillator<double>::Sine, 0 },
-                  { Oscillator<double>::Sine, 1 },
-                  { Oscillator<double>::Sine, 300 },
-                  { Oscillator<double>::Triangle, 257 },
+    } cases[] = { { Oscillator<double>::Sine, 0 },      { Oscillator<double>::Sine, 1 },
+                  { Oscillator<double>::Sine, 127 },    { Oscillator<double>::Sine, 128 },
+                  { Oscillator<double>::Sine, 300 },    { Oscillator<double>::Sine, 96001 },
+                  { Oscillator<double>::Random, 300 },  { Oscillator<double>::Triangle, 257 },
                   { Oscillator<double>::Square, 96000 } };
     for (const auto& c : cases)
     {
         LFO<double> plainRead, plainSkipped;
-        QuadratureLFO<double> turnedRead, turnedSkipped;
-        LFO<double>* const lfos[] = { &plainRead, &plainSkipped, &turnedRead, &turnedSkipped };
+        QuadratureLFO<double> turnedRead, turnedSkipped, turnedSkippedInBlocks;
+        LFO<double>* const lfos[] = { &plainRead, &plainSkipped, &turnedRead, &turnedSkipped, &turnedSkippedInBlocks };
         for (LFO<double>* lfo : lfos)
         {
             lfo->waveform = c.waveform;
@@ -371,12 +371,42 @@ TEST (LFO, SkipMovesOnAsReadingTheValues)
         }
         plainSkipped.skip (c.skipped);
         turnedSkipped.skip (c.skipped);
+        // As an owner resting block after block skips it.
+        for (int left = c.skipped; left > 0; left -= 100)
+            turnedSkippedInBlocks.skip (std::min (left, 100));
         for (int i = 0; i < 1000; ++i)
         {
-            ASSERT_EQ (plainRead.getNextValue(), plainSkipped.getNextValue()) << c.skipped << " " << i;
-            ASSERT_EQ (turnedRead.getNextValue(), turnedSkipped.getNextValue()) << c.skipped << " " << i;
+            const double plain = plainRead.getNextValue(), turned = turnedRead.getNextValue();
+            ASSERT_EQ (plain, plainSkipped.getNextValue()) << c.skipped << " " << i;
+            ASSERT_EQ (turned, turnedSkipped.getNextValue()) << c.skipped << " " << i;
+            ASSERT_EQ (turned, turnedSkippedInBlocks.getNextValue()) << c.skipped << " " << i;
         }
     }
+}
+
+// The phase skipped by many calls at once lands where the calls take it, bit for bit, whatever
+// the frequency, the rate and the length: across binades, wraps and a sweep held still.
+TEST (LFO, LongSkipsLandOnThePhaseTheCallsReach)
+{
+    for (const double frequency : { 0.0, 0.013, 0.5, 3.7, 440.0, 9000.0 })
+        for (const float rate : { 44100.0f, 48000.0f, 192000.0f })
+            for (const int skipped : { 1, 63, 4096, 1234567 })
+            {
+                LFO<double> read, skipping;
+                for (LFO<double>* lfo : { &read, &skipping })
+                {
+                    lfo->frequency = frequency > 0.0 ? frequency : 1.0;
+                    lfo->setSampleRate (rate);
+                    lfo->reset();
+                    if (frequency == 0.0)
+                        lfo->increment = 0.0; // a held sweep
+                    lfo->getNextValue();
+                }
+                for (int i = 0; i < skipped; ++i)
+                    read.getNextValue();
+                skipping.skip (skipped);
+                ASSERT_EQ (read.phase, skipping.phase) << frequency << " Hz at " << rate << ", " << skipped;
+            }
 }
 
 } // namespace

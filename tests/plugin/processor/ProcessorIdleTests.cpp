@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace idle_tests
@@ -66,23 +67,30 @@ struct IdleCase
     // Whether it must rest within five seconds of its output falling below -120 dBFS (else only by
     // the end of the silence).
     bool restsSoon = true;
+    // The stomp slot a loaded trace plays in (-1: the amplifier slot).
+    int stompSlot = -1;
 };
 
-// A small amplifier trace with a short compensation response, loaded into the amplifier slot.
-void loadAmplifierTrace (Processor& p)
+// A small trace with a short compensation response, as the amplifier slot or a stomp slot takes it.
+Norvex::String smallTraceText (Processor& p, const char* traceType)
 {
     const std::string& model = corvane::test::smallPlayableTraceModel();
     const float response[] = { 48000.0f, 0.9f, 0.05f, 0.02f };
     const Norvex::String compensation (Norvex::base64Encode (response, sizeof (response)).c_str());
     Norvex::Program trace (p.getServices().traceManager.defaultTraceProgram);
-    trace.setName ("Idle Amp");
+    trace.setName ("Idle Trace");
     trace.setMetadata ("TraceData",
                        Norvex::Variant (Norvex::String (Norvex::base64Encode (model.data(), model.size()))));
-    trace.setMetadata ("TraceType", Norvex::Variant ("Amp"));
+    trace.setMetadata ("TraceType", Norvex::Variant (traceType));
     trace.setMetadata ("TonestackModel", Norvex::Variant ("TonestackModelJCM800"));
     trace.setMetadata ("CompensationSpectrum", Norvex::Variant (compensation));
+    return corvane::test::writeExportText (trace, p.getServices().exportKey);
+}
+
+void loadAmplifierTrace (Processor& p)
+{
     p.setProgramMetadata (ampTypeKey, Norvex::Variant (ampTypeTracerAmp));
-    p.getTraceSlots().loadAmp (corvane::test::writeExportText (trace, p.getServices().exportKey), true);
+    p.getTraceSlots().loadAmp (smallTraceText (p, "Amp"), true);
 }
 
 // Signal, a silence long enough for the tails to end, signal again from the middle of a block (the
@@ -102,7 +110,9 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
     juce::MidiBuffer midi;
     if (c.loadsTrace)
     {
-        auto& player = p.getRig().blocks().tracer.ampPlayer;
+        const auto& chain = p.getRig().blocks().tracer;
+        const Norvex::NeuralTracePlayer& player =
+            c.stompSlot < 0 ? chain.ampPlayer : *chain.stompPlayers[size_t (c.stompSlot)];
         for (int b = 0;
              b < 4000
              && (player.getActiveProcessingState() != Norvex::AudioProcessor::Active || player.hasChangesWaiting());
@@ -155,6 +165,29 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
     for (auto* block : p.getRig().everyBlock())
         if (block != &p.getRig().blocks().previewTracePlayer && ! block->restsOnSilence())
             r.restless += std::string (block->getName().toStdString()) + "; ";
+    // The guitar chain's members, by name, where the chain does not rest.
+    const auto& chain = p.getRig().blocks().tracer;
+    if (! chain.restsOnSilence())
+    {
+        const std::pair<const char*, const Norvex::AudioProcessor*> members[] = {
+            { "octaver", &chain.octaverLeft },
+            { "volume pedal", &chain.volumePedalLeft },
+            { "wah", &chain.wahLeft },
+            { "compressor", &chain.compressorLeft },
+            { "amplifier", &chain.ampOversampler },
+            { "amplifier player", &chain.ampPlayer },
+            { "stomp player 1", chain.stompPlayers[0].get() },
+            { "stomp player 2", chain.stompPlayers[1].get() },
+            { "stomp player 3", chain.stompPlayers[2].get() },
+            { "post equaliser", &chain.postEqLeft },
+            { "matching equaliser", &chain.matchingEqLeft },
+            { "cabinet section", &chain.cabinetSectionLeft },
+            { "cabinet", &chain.cabinetLeft },
+        };
+        for (const auto& [name, member] : members)
+            if (! member->restsOnSilence())
+                r.restless += std::string ("chain member ") + name + "; ";
+    }
     play (1, 100, c.blockSize);
     play (20, 0, c.blockSize);
     play (400, 0, 0);
@@ -309,6 +342,90 @@ const IdleCase cases[] = {
       [] (Processor& p) { p.setProgramMetadata (reverbAlgorithmKey, Norvex::Variant ("Hall")); }, true },
 };
 
+// A program of the table of block families: each is played in the three routings and must rest
+// within five seconds of its output falling below -120 dBFS.
+struct FamilyProgram
+{
+    const char* name;
+    std::function<void (Processor&)> setUp;
+    bool loadsTrace = false;
+    int stompSlot = -1;
+    bool restsSoon = true;
+};
+
+void onWithModel (Processor& p, int status, const Norvex::String& key, const Norvex::String& model)
+{
+    turnOn (p, { status });
+    p.setProgramMetadata (key, Norvex::Variant (model));
+}
+
+FamilyProgram stompProgram (const char* name, int status)
+{
+    return { name, [status] (Processor& p) { setHost (p, status, 1.0f); } };
+}
+
+const FamilyProgram reverbPrograms[] = {
+    { "built-in program", [] (Processor&) {} },
+    { "plate reverb", [] (Processor& p) { p.setProgramMetadata (reverbAlgorithmKey, Norvex::Variant ("Plate")); } },
+    { "hall reverb", [] (Processor& p) { p.setProgramMetadata (reverbAlgorithmKey, Norvex::Variant ("Hall")); } },
+    // At its longest time the space reverb's tail sustains; below it the tail dies away.
+    { "space reverb",
+      [] (Processor& p)
+      {
+          turnOn (p, { Norvex::AudioRig::spaceReverbStatusIndex });
+          setHost (p, ControlMap::hostIndex ("Spaceverb Time"), 0.5f);
+          setHost (p, ControlMap::hostIndex ("Spaceverb Shimmer Level"), 0.0f);
+      } },
+    { "shimmer",
+      [] (Processor& p)
+      {
+          turnOn (p, { Norvex::AudioRig::spaceReverbStatusIndex });
+          setHost (p, ControlMap::hostIndex ("Spaceverb Time"), 0.5f);
+          setHost (p, ControlMap::hostIndex ("Spaceverb Shimmer Delay"), 1.0f);
+      } },
+};
+
+const FamilyProgram delayAndModulationPrograms[] = {
+    { "delay", [] (Processor& p) { turnOn (p, { Norvex::AudioRig::delayStatusIndex }); } },
+    { "analog delay",
+      [] (Processor& p) { onWithModel (p, Norvex::AudioRig::delayStatusIndex, delayModelKey, delayModelAnalog); } },
+    { "slapback delay",
+      [] (Processor& p) { onWithModel (p, Norvex::AudioRig::delayStatusIndex, delayModelKey, delayModelSlapback); } },
+    { "cassette delay",
+      [] (Processor& p) { onWithModel (p, Norvex::AudioRig::delayStatusIndex, delayModelKey, delayModelCassette); } },
+    { "50s echo",
+      [] (Processor& p) { onWithModel (p, Norvex::AudioRig::delayStatusIndex, delayModelKey, delayModel50sEcho); } },
+    { "chorus", [] (Processor& p) { turnOn (p, { Norvex::AudioRig::chorusStatusIndex }); } },
+    { "ensemble chorus", [] (Processor& p)
+      { onWithModel (p, Norvex::AudioRig::chorusStatusIndex, chorusModelKey, chorusModelEnsemble); } },
+    { "juno chorus",
+      [] (Processor& p) { onWithModel (p, Norvex::AudioRig::chorusStatusIndex, chorusModelKey, chorusModelJuno); } },
+    { "spring chorus",
+      [] (Processor& p) { onWithModel (p, Norvex::AudioRig::chorusStatusIndex, chorusModelKey, chorusModelSpring); } },
+    { "phaser chorus", [] (Processor& p)
+      { onWithModel (p, Norvex::AudioRig::chorusStatusIndex, chorusModelKey, chorusModelPhaserChorus); } },
+    { "flanger", [] (Processor& p) { turnOn (p, { Norvex::AudioRig::flangerStatusIndex }); } },
+    { "phaser", [] (Processor& p) { turnOn (p, { Norvex::AudioRig::phaserStatusIndex }); } },
+    { "tremolo", [] (Processor& p) { turnOn (p, { Norvex::AudioRig::tremoloStatusIndex }); } },
+    { "doubler", [] (Processor& p) { turnOn (p, { Norvex::AudioRig::doublerStatusIndex }); } },
+};
+
+const FamilyProgram chainPrograms[] = {
+    stompProgram ("Comp Status", ControlMap::hostIndex ("Comp Status")),
+    stompProgram ("Od1 Status", ControlMap::hostIndex ("Od1 Status")),
+    // With these two overdrives on, the amplifier's output takes seconds to fall from -120 to
+    // -160 dBFS, and it rests only two seconds after that (about 8 and 9.5 s after -120 dBFS).
+    { "Od2 Status", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Od2 Status"), 1.0f); }, false, -1, false },
+    { "Od3 Status", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Od3 Status"), 1.0f); }, false, -1, false },
+    stompProgram ("Boost1 Status", ControlMap::hostIndex ("Boost1 Status")),
+    stompProgram ("Boost2 Status", ControlMap::hostIndex ("Boost2 Status")),
+    stompProgram ("Od4 Status", ControlMap::hostIndex ("Od4 Status")),
+    stompProgram ("Volume Pedal Status", ControlMap::hostIndex ("Volume Pedal Status")),
+    stompProgram ("Wha1 Status", ControlMap::hostIndex ("Wha1 Status")),
+    { "first cabinet alone", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Cab2Status"), 0.0f); } },
+    { "second cabinet alone", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("CabStatus"), 0.0f); } },
+};
+
 constexpr int blocksOf (double seconds, int size = blockSize)
 {
     return int (seconds * rate) / size;
@@ -419,4 +536,40 @@ TEST (ProcessorIdle, LongSilencesOfTheBuiltInProgramChangeNoSample)
 {
     for (const auto& c : longSilenceCases)
         expectIdlingPlaysAsContinuous (c);
+}
+
+namespace
+{
+// Every program of a table in the three routings: its instance rests within five seconds of its
+// output falling below -120 dBFS, and plays within -140 dBFS of continuous play.
+void expectEveryRoutingRests (const FamilyProgram* programs, size_t count)
+{
+    static const char* const routings[] = { "mono", "mono to stereo", "stereo" };
+    for (size_t i = 0; i < count; ++i)
+        for (int routing = 0; routing < 3; ++routing)
+        {
+            const FamilyProgram& program = programs[i];
+            const std::string name = std::string (program.name) + ", " + routings[routing];
+            IdleCase c { name.c_str(), routing, program.setUp, true };
+            c.loadsTrace = program.loadsTrace;
+            c.stompSlot = program.stompSlot;
+            c.restsSoon = program.restsSoon;
+            expectIdlingPlaysAsContinuous (c);
+        }
+}
+} // namespace
+
+TEST (ProcessorIdle, EveryReverbRestsInEveryRouting)
+{
+    expectEveryRoutingRests (reverbPrograms, std::size (reverbPrograms));
+}
+
+TEST (ProcessorIdle, EveryDelayAndModulationEffectRestsInEveryRouting)
+{
+    expectEveryRoutingRests (delayAndModulationPrograms, std::size (delayAndModulationPrograms));
+}
+
+TEST (ProcessorIdle, EveryStompAndCabinetRestsInEveryRouting)
+{
+    expectEveryRoutingRests (chainPrograms, std::size (chainPrograms));
 }

@@ -498,6 +498,7 @@ void LabDelay::onSampleRateChangedFrom (float oldRate, float newRate)
 void LabDelay::onReset()
 {
     Base::onReset();
+    quiet.restart();
     for (auto* section : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight, &peak1Left, &peak1Right,
                            &peak2Left, &peak2Right, &pitchLeft.smoothing, &pitchRight.smoothing,
                            &amplitudeLeft.smoothing, &amplitudeRight.smoothing, &sidechainHighPass })
@@ -521,6 +522,14 @@ void LabDelay::onTempoChanged (float)
 
 //==============================================================================
 void LabDelay::processActiveDouble0 (const double* input, double* output, int numSamples)
+{
+    ranStereo = false;
+    quiet.followRun (
+        { input }, { output }, numSamples, QuietCount::inaudibleLevel, [&] { runMono (input, output, numSamples); },
+        QuietCount::inaudibleLevel);
+}
+
+void LabDelay::runMono (const double* input, double* output, int numSamples)
 {
     auto left = channel (0);
     const bool reverse = reversed;
@@ -572,13 +581,59 @@ void LabDelay::runStereo (const double* inLeft, const double* inRight, double* o
 
 void LabDelay::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)
 {
-    runStereo<false> (input, input, left, right, numSamples);
+    ranStereo = true;
+    quiet.followRun (
+        { input }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&] { runStereo<false> (input, input, left, right, numSamples); }, QuietCount::inaudibleLevel);
 }
 
 void LabDelay::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
                                      int numSamples)
 {
-    runStereo<true> (inLeft, inRight, left, right, numSamples);
+    ranStereo = true;
+    quiet.followRun (
+        { inLeft, inRight }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&] { runStereo<true> (inLeft, inRight, left, right, numSamples); }, QuietCount::inaudibleLevel);
+}
+
+bool LabDelay::isAtRest() const
+{
+    if (! isStillAtRest())
+        return false;
+    // A read swings by the pitch modulation and the flutter around the line's delay.
+    const double floor = QuietCount::inaudibleLevel / std::max (0.1, std::abs (wetLevel));
+    const int reach = 2 * pitchScale + delaySamplesForMs (longestDeviationMs, getSampleRate())
+                      + static_cast<int> (std::ceil (2.0 * std::abs (flutterLeft.depth)));
+    const auto quietLines = [&] (const ChannelLine& line, const ReverseLine& reverse)
+    { return line.holdsNothingAbove (floor, reach) && (! reversed || Norvex::holdsNothingAbove (reverse, floor)); };
+    // The ducker's side chain hears nothing above its threshold: its envelope only releases.
+    const double threshold = std::pow (10.0, ducker.thresholdDb / 20.0);
+    VicanekFilter<double> sideChain = sidechainHighPass;
+    bool sideChainQuiet = true;
+    for (int i = 0; i < 64 && sideChainQuiet; ++i)
+        sideChainQuiet = std::abs (sideChain.processSample (0.0)) < threshold;
+    return sideChainQuiet && quietLines (lines[0], reverseLeft) && (! ranStereo || quietLines (lines[1], reverseRight));
+}
+
+// Every modulator the last block's processing stepped takes the same steps, value by value (each
+// heard through its smoothing); the ducker releases towards no gain reduction.
+void LabDelay::onSilenceSkipped (int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        amplitudeLeft.getNextValue();
+        pitchLeft.getNextValue();
+        flutterLeft.getNextValue();
+        if (ranStereo)
+        {
+            amplitudeRight.getNextValue();
+            pitchRight.getNextValue();
+            flutterRight.getNextValue();
+        }
+        else
+            advancePhase (pitchRight.lfo);
+    }
+    ducker.followSilentSide (numSamples);
 }
 
 } // namespace Norvex

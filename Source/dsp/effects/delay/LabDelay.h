@@ -4,6 +4,7 @@
 #include "dsp/effects/SmoothedLfo.h"
 #include "framework/dsp/DynamicsCores.h"
 #include "framework/dsp/Oscillator.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/dsp/VicanekFilter.h"
 
 namespace Norvex
@@ -149,7 +150,17 @@ public:
     /** The longest offset "Stereo Delay Time Deviation" adds to a line. */
     static constexpr double longestDeviationMs = 15.0;
 
+    /** At rest after half a second of input and output within the inaudible level (QuietCount)
+        with what its lines can still play back (through the wet level, up to ten times louder if it
+        is raised later) within it too and the ducker's side chain below its threshold: while an
+        owner skips it, the lines and filters keep what is left and every modulator and the ducker's
+        release move on as processing would. Audio thread. */
+    bool isAtRest() const override;
+    bool isStillAtRest() const override { return quiet.isLongEnough (getSampleRate(), restHoldSeconds); }
+    static constexpr double restHoldSeconds = 0.5;
+
 protected:
+    void onSilenceSkipped (int numSamples) override;
     void onSampleRateChangedFrom (float oldRate, float newRate) override;
     void onReset() override;
     void onTempoChanged (float newTempo) override;
@@ -165,6 +176,7 @@ private:
     void applyTimes();
     void applyFlutterDepth (float value);
     void reserveReverseLines();
+    void runMono (const double* input, double* output, int numSamples);
     Channel channel (int index);
     template <bool Stereo>
     void runStereo (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
@@ -172,6 +184,8 @@ private:
     DummyFeedbackProcessor& feedbackProcessor;
     int pitchScale = 177;
     bool reversed = false;
+    QuietCount quiet;       // audio thread; a reset restarts it
+    bool ranStereo = false; // the last block ran both channels' modulators
 };
 
 } // namespace Norvex

@@ -1,6 +1,7 @@
 #include "dsp/effects/modulation/LabChorus.h"
 
 #include "dsp/effects/modulation/ModulationHelpers.h"
+#include "framework/dsp/DelayLineTiming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,6 +239,7 @@ void LabChorus::onSampleRateChanged (float newRate)
 
 void LabChorus::onReset()
 {
+    quiet.restart();
     for (auto* lfo : { &voiceA.lfo, &voiceB.lfo, &tremoloA.lfo, &tremoloB.lfo })
         lfo->reset();
     for (auto* voice : { &voiceA, &voiceB })
@@ -279,34 +281,71 @@ double LabChorus::wetB (double p)
 
 void LabChorus::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const double p = equalise (false, input[i]);
-        const double a = wetA (p);
-        const double b = wetB (p);
-        output[i] = (dry * p + a + b) * outputGain;
-    }
+    quiet.followRun (
+        { input }, { output }, numSamples, QuietCount::inaudibleLevel,
+        [&]
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double p = equalise (false, input[i]);
+                const double a = wetA (p);
+                const double b = wetB (p);
+                output[i] = (dry * p + a + b) * outputGain;
+            }
+        },
+        QuietCount::inaudibleLevel);
 }
 
 void LabChorus::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const double p = equalise (false, input[i]);
-        const double a = wetA (p);
-        spreadVoices (a, wetB (p), p, p, left[i], right[i]);
-    }
+    quiet.followRun (
+        { input }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&]
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double p = equalise (false, input[i]);
+                const double a = wetA (p);
+                spreadVoices (a, wetB (p), p, p, left[i], right[i]);
+            }
+        },
+        QuietCount::inaudibleLevel);
 }
 
 void LabChorus::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
                                       int numSamples)
 {
+    quiet.followRun (
+        { inLeft, inRight }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&]
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double pLeft = equalise (false, inLeft[i]);
+                const double pRight = equalise (true, inRight[i]);
+                const double a = wetA (pLeft);
+                spreadVoices (a, wetB (pRight), pLeft, pRight, left[i], right[i]);
+            }
+        },
+        QuietCount::inaudibleLevel);
+}
+
+bool LabChorus::isAtRest() const
+{
+    const double floor = QuietCount::inaudibleLevel / std::max (0.1, std::abs (wet));
+    return isStillAtRest() && holdsNothingAbove (voiceA.delay, floor) && holdsNothingAbove (voiceB.delay, floor)
+           && std::abs (voiceA.lastOutput) <= floor && std::abs (voiceB.lastOutput) <= floor;
+}
+
+// Every layout runs both voices and both tremolos at every sample.
+void LabChorus::onSilenceSkipped (int numSamples)
+{
+    voiceA.lfo.skip (numSamples);
+    voiceB.lfo.skip (numSamples);
     for (int i = 0; i < numSamples; ++i)
     {
-        const double pLeft = equalise (false, inLeft[i]);
-        const double pRight = equalise (true, inRight[i]);
-        const double a = wetA (pLeft);
-        spreadVoices (a, wetB (pRight), pLeft, pRight, left[i], right[i]);
+        tremoloA.getNextValue();
+        tremoloB.getNextValue();
     }
 }
 

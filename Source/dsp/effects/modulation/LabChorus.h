@@ -3,6 +3,7 @@
 #include "dsp/effects/SmoothedLfo.h"
 #include "dsp/effects/modulation/LabFilterSections.h"
 #include "dsp/effects/modulation/PitchModulatorWithFeedback.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
 namespace Norvex
@@ -85,7 +86,16 @@ public:
     /** The voice line's length in milliseconds, kept across rate changes. */
     double excursionMsA = 0.0, excursionMsB = 0.0;
 
+    /** At rest after half a second of input and output within the inaudible level (QuietCount)
+        with the voices' lines (heard through the wet level, up to ten times louder if it is raised
+        later) holding nothing above it: while an owner skips it, the lines and filters keep what is
+        left and the voices' and tremolos' modulators move on as processing would. Audio thread. */
+    bool isAtRest() const override;
+    bool isStillAtRest() const override { return quiet.isLongEnough (getSampleRate(), restHoldSeconds); }
+    static constexpr double restHoldSeconds = 0.5;
+
 protected:
+    void onSilenceSkipped (int numSamples) override;
     void onSampleRateChanged (float newRate) override;
     void onReset() override;
     void onTempoChanged (float newTempo) override;
@@ -106,6 +116,8 @@ private:
     void applyRates();
     void restartVoices();
     void reserveVoiceLines();
+
+    QuietCount quiet; // audio thread; a reset restarts it
 };
 
 } // namespace Norvex

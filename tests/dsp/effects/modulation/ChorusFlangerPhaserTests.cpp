@@ -1,6 +1,8 @@
 #include "dsp/effects/delay/GuitarDoubler.h"
+#include "dsp/effects/delay/MultimodeDelay.h"
 #include "dsp/effects/modulation/Chorus.h"
 #include "dsp/effects/modulation/Flanger.h"
+#include "dsp/effects/modulation/MultimodeChorus.h"
 #include "dsp/effects/modulation/Phaser.h"
 #include "dsp/effects/modulation/Tremolo.h"
 #include "support/AllocationCounter.h"
@@ -238,6 +240,9 @@ struct RestCase
     const char* name;
     std::function<std::unique_ptr<Norvex::AudioProcessor>()> make;
     int layout;
+    // Blocks of silence, and the most it may take to rest (a delay's repeats ring for seconds).
+    int silentBlocks = 1500;
+    int restsWithin = 563;
 };
 
 template <typename Block>
@@ -250,6 +255,22 @@ std::unique_ptr<Norvex::AudioProcessor> prepared()
     return block;
 }
 
+// A multimode block switched on, running one of its models.
+template <typename Block>
+std::function<std::unique_ptr<Norvex::AudioProcessor>()> multimode (int model)
+{
+    return [model]
+    {
+        auto block = std::make_unique<Block>();
+        block->setParameter (0, 1.0f);
+        block->chooseModel (model);
+        block->setSampleRate (48000.0f);
+        block->setBlockSize (128);
+        block->reset();
+        return std::unique_ptr<Norvex::AudioProcessor> (std::move (block));
+    };
+}
+
 const RestCase restCases[] = {
     { "chorus, mono", prepared<Norvex::Chorus>, 0 },
     { "chorus, mono to stereo", prepared<Norvex::Chorus>, 2 },
@@ -259,6 +280,18 @@ const RestCase restCases[] = {
     { "tremolo", prepared<Norvex::Tremolo>, 0 },
     { "doubler, mono to stereo", prepared<Norvex::GuitarDoubler>, 2 },
     { "doubler, stereo", prepared<Norvex::GuitarDoubler>, 3 },
+    // The chorus models' voices feed back: their output takes up to three seconds to fall silent.
+    { "ensemble chorus, mono", multimode<Norvex::MultimodeChorus> (0), 0, 1500, 1125 },
+    { "juno chorus, mono to stereo", multimode<Norvex::MultimodeChorus> (1), 2, 1500, 1125 },
+    { "spring chorus, stereo", multimode<Norvex::MultimodeChorus> (2), 3, 1500, 1125 },
+    { "phaser chorus, mono to stereo", multimode<Norvex::MultimodeChorus> (3), 2, 1500, 1125 },
+    // The delay models' repeats ring for seconds.
+    { "analog delay, mono", multimode<Norvex::MultimodeDelay> (Norvex::MultimodeDelay::Analog), 0, 15000, 15000 },
+    { "slapback delay, mono to stereo", multimode<Norvex::MultimodeDelay> (Norvex::MultimodeDelay::SlapBack), 2, 7500,
+      7500 },
+    { "cassette delay, stereo", multimode<Norvex::MultimodeDelay> (Norvex::MultimodeDelay::Cassette), 3, 7500, 7500 },
+    { "50s echo, mono to stereo", multimode<Norvex::MultimodeDelay> (Norvex::MultimodeDelay::FiftiesEcho), 2, 7500,
+      7500 },
 };
 } // namespace
 
@@ -272,11 +305,12 @@ TEST (ModulationRest, EveryBlockRestsSoonAndWakesAsContinuousPlay)
         SCOPED_TRACE (c.name);
         auto continuousBlock = c.make();
         auto restingBlock = c.make();
-        const auto continuous = corvane::test::runThroughSilence (*continuousBlock, c.layout, 128, false);
-        const auto resting = corvane::test::runThroughSilence (*restingBlock, c.layout, 128, true);
+        const auto continuous =
+            corvane::test::runThroughSilence (*continuousBlock, c.layout, 128, false, 375, c.silentBlocks);
+        const auto resting = corvane::test::runThroughSilence (*restingBlock, c.layout, 128, true, 375, c.silentBlocks);
         EXPECT_EQ (continuous.blocksToRest, -1);
         EXPECT_GT (resting.blocksToRest, 0);
-        EXPECT_LE (resting.blocksToRest, 563);
+        EXPECT_LE (resting.blocksToRest, c.restsWithin);
         EXPECT_LE (corvane::test::largestDifference (continuous, resting), 1.0e-7);
         // Before the silence, not a sample differs.
         const size_t before = size_t (375 * 128 * (c.layout == 0 ? 1 : 2));
