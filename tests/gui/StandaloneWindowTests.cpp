@@ -164,13 +164,15 @@ void clickCloseButton (CorvaneStandaloneWindow& window)
 }
 
 // Clicks the close button until the answerer has answered a question (a click that lands while the
-// window is still settling on the display may find no button under it), a few times at most.
+// window is still settling on the display may find no button under it), a few times at most. Each
+// click waits as long as any question may take to come up on a busy machine, where the training
+// shares the cores with the message thread.
 bool closeButtonAsks (CorvaneStandaloneWindow& window, corvane::test::AlertAnswerer& answerer)
 {
-    for (int attempt = 0; attempt < 5; ++attempt)
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
         clickCloseButton (window);
-        if (answerer.wait (2000))
+        if (answerer.wait())
             return true;
     }
     return false;

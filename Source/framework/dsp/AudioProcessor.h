@@ -290,11 +290,13 @@ private:
     bool restsOnSilence (bool sinceLastAsked) const
     {
         const ProcessingState effective = effectiveState();
+        // A bypassed block gives its input: what waits for it changes nothing it gives until it runs
+        // again, and a block switched on with changes waiting wakes the rig through the test below.
+        if (effective == Bypassed)
+            return true;
         if (hasChangesWaiting())
             return false;
         // A silent block may still analyse its input (the tuner does), so only it can tell.
-        if (effective == Bypassed)
-            return true;
         return (effective == Active || effective == Silent) && (sinceLastAsked ? isStillAtRest() : isAtRest());
     }
 

@@ -540,36 +540,45 @@ TEST (ProcessorIdle, LongSilencesOfTheBuiltInProgramChangeNoSample)
 
 namespace
 {
-// Every program of a table in the three routings: its instance rests within five seconds of its
-// output falling below -120 dBFS, and plays within -140 dBFS of continuous play.
-void expectEveryRoutingRests (const FamilyProgram* programs, size_t count)
+// Every program of a table in one routing: its instance rests within five seconds of its output
+// falling below -120 dBFS, and plays within -140 dBFS of continuous play.
+void expectEveryProgramRests (const FamilyProgram* programs, size_t count, int routing)
 {
     static const char* const routings[] = { "mono", "mono to stereo", "stereo" };
     for (size_t i = 0; i < count; ++i)
-        for (int routing = 0; routing < 3; ++routing)
-        {
-            const FamilyProgram& program = programs[i];
-            const std::string name = std::string (program.name) + ", " + routings[routing];
-            IdleCase c { name.c_str(), routing, program.setUp, true };
-            c.loadsTrace = program.loadsTrace;
-            c.stompSlot = program.stompSlot;
-            c.restsSoon = program.restsSoon;
-            expectIdlingPlaysAsContinuous (c);
-        }
+    {
+        const FamilyProgram& program = programs[i];
+        const std::string name = std::string (program.name) + ", " + routings[routing];
+        IdleCase c { name.c_str(), routing, program.setUp, true };
+        c.loadsTrace = program.loadsTrace;
+        c.stompSlot = program.stompSlot;
+        c.restsSoon = program.restsSoon;
+        expectIdlingPlaysAsContinuous (c);
+    }
 }
+
+// The routing: 0 mono, 1 mono to stereo, 2 stereo. Each routing is a suite of its own, so that the
+// tables' long renders spread over the test runner's jobs.
+class ProcessorIdleFamilies : public testing::TestWithParam<int>
+{
+};
 } // namespace
 
-TEST (ProcessorIdle, EveryReverbRestsInEveryRouting)
+TEST_P (ProcessorIdleFamilies, EveryReverbRests)
 {
-    expectEveryRoutingRests (reverbPrograms, std::size (reverbPrograms));
+    expectEveryProgramRests (reverbPrograms, std::size (reverbPrograms), GetParam());
 }
 
-TEST (ProcessorIdle, EveryDelayAndModulationEffectRestsInEveryRouting)
+TEST_P (ProcessorIdleFamilies, EveryDelayAndModulationEffectRests)
 {
-    expectEveryRoutingRests (delayAndModulationPrograms, std::size (delayAndModulationPrograms));
+    expectEveryProgramRests (delayAndModulationPrograms, std::size (delayAndModulationPrograms), GetParam());
 }
 
-TEST (ProcessorIdle, EveryStompAndCabinetRestsInEveryRouting)
+TEST_P (ProcessorIdleFamilies, EveryStompAndCabinetRests)
 {
-    expectEveryRoutingRests (chainPrograms, std::size (chainPrograms));
+    expectEveryProgramRests (chainPrograms, std::size (chainPrograms), GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleFamilies, testing::Values (0));
+INSTANTIATE_TEST_SUITE_P (MonoToStereo, ProcessorIdleFamilies, testing::Values (1));
+INSTANTIATE_TEST_SUITE_P (Stereo, ProcessorIdleFamilies, testing::Values (2));
