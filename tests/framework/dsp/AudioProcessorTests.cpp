@@ -555,10 +555,10 @@ TEST (AudioProcessor, RestsOnSilenceOnlyWhenBypassedOrTheBlockSaysSo)
     // A bypassed block gives its input: what waits for it (taken only when it runs) changes nothing
     // it gives, so it rests; switched on, it wakes its owner while the changes wait.
     const Case cases[] = {
-        { AudioProcessor::Active, false, false, false },  { AudioProcessor::Active, true, false, true },
-        { AudioProcessor::Active, true, true, false },    { AudioProcessor::Bypassed, false, false, true },
-        { AudioProcessor::Bypassed, false, true, true },  { AudioProcessor::Silent, false, false, false },
-        { AudioProcessor::Silent, true, false, true },    { AudioProcessor::MutedStart, true, false, false },
+        { AudioProcessor::Active, false, false, false }, { AudioProcessor::Active, true, false, true },
+        { AudioProcessor::Active, true, true, false },   { AudioProcessor::Bypassed, false, false, true },
+        { AudioProcessor::Bypassed, false, true, true }, { AudioProcessor::Silent, false, false, false },
+        { AudioProcessor::Silent, true, false, true },   { AudioProcessor::MutedStart, true, false, false },
         { AudioProcessor::Tail, true, false, false },
     };
     for (const auto& c : cases)
