@@ -97,7 +97,7 @@ public:
     {
         std::lock_guard<std::mutex> guard (lock);
         std::swap (kept, built);
-        // The pair it replaces is released here, under the lock: no one else holds it.
+        // The pair it replaces goes with `built` as this returns, after the lock is released.
     }
 
     std::optional<BuiltModelPair> take (const String& modelText)
