@@ -202,7 +202,22 @@ bool CorvaneEq::silenceKeepsHistories() const
 
 void CorvaneEq::onSilenceSkipped (int numSamples)
 {
-    // Histories that silence no longer moves (zeros, once settled) have nothing to move on.
+    // Skipped, the equaliser gave zeros in single precision: histories this far below them can no
+    // longer be heard (what they would still give lies some 400 dB down), so they go at once rather
+    // than falling through the double range for minutes of silence.
+    constexpr double inaudibleHistory = 1.0e-20;
+    const auto negligible = [] (const VicanekFilter<double>& band)
+    {
+        return std::abs (band.x1) < inaudibleHistory && std::abs (band.x2) < inaudibleHistory
+               && std::abs (band.y1) < inaudibleHistory && std::abs (band.y2) < inaudibleHistory;
+    };
+    if (std::all_of (std::begin (bands), std::end (bands), negligible))
+    {
+        for (VicanekFilter<double>& band : bands)
+            band.reset();
+        return;
+    }
+    // Histories that silence no longer moves have nothing to move on.
     if (silenceKeepsHistories())
         return;
     const double zeros[silencePiece] = {};

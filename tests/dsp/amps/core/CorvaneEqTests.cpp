@@ -214,10 +214,11 @@ TEST (CorvaneEq, EmptyBlockTouchesNothing)
     EXPECT_EQ (eq->getBand (CorvaneEq::HighPassBand).x1, 0.0);
 }
 
-// Once its output on silence stays zero in single precision, the equaliser rests; skipping silence
-// in blocks of any size then leaves its history where processing the same silence leaves it, so the
-// signal that returns plays bit for bit the same.
-TEST (CorvaneEq, RestsWhenSilenceStaysZeroInSinglePrecisionAndSkippedSilenceRunsItsHistoryOn)
+// Once its output on silence stays zero in single precision, the equaliser rests; skipped silence
+// in blocks of any size then lets go of a history that can no longer be heard (rather than running
+// it on for minutes through the double range), so the signal that returns plays within -140 dBFS of
+// what processing the same silence leaves.
+TEST (CorvaneEq, RestsWhenSilenceStaysZeroInSinglePrecisionAndSkippedSilenceLetsGoOfWhatCannotBeHeard)
 {
     auto processed = makeEq (48000.0f);
     auto skipped = makeEq (48000.0f);
@@ -255,7 +256,13 @@ TEST (CorvaneEq, RestsWhenSilenceStaysZeroInSinglePrecisionAndSkippedSilenceRuns
     std::vector<double> a (300), b (300);
     for (size_t i = 0; i < a.size(); ++i)
         a[i] = b[i] = 1.0e-3 * std::sin (0.1 * double (i));
+    for (int band = 0; band < CorvaneEq::NumBands; ++band)
+    {
+        const auto& history = skipped->getBand (band);
+        EXPECT_TRUE (history.x1 == 0.0 && history.x2 == 0.0 && history.y1 == 0.0 && history.y2 == 0.0) << band;
+    }
     processed->processDoubleLayout0 (a.data(), a.data(), int (a.size()));
     skipped->processDoubleLayout0 (b.data(), b.data(), int (b.size()));
-    EXPECT_EQ (0, std::memcmp (a.data(), b.data(), a.size() * sizeof (double)));
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_NEAR (a[i], b[i], 1.0e-7) << i;
 }
