@@ -27,6 +27,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -115,14 +116,16 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
     }
     if (program == Program::overdrive)
         setHost (ControlMap::hostIndex ("Od1 Status"), 1.0f);
-    if (program == Program::distortion)
-        setHost (ControlMap::hostIndex ("Dist1 Status"), 1.0f);
-    if (program == Program::secondOverdrive)
-        setHost (ControlMap::hostIndex ("Od2 Status"), 1.0f);
-    if (program == Program::thirdOverdrive)
-        setHost (ControlMap::hostIndex ("Od3 Status"), 1.0f);
-    if (program == Program::fuzz)
-        setHost (ControlMap::hostIndex ("FuzzStatus"), 1.0f);
+    // The rows of the amplifier's stomps that rest by their own rules: the stomp each switches on.
+    constexpr std::pair<Program, int> stompRows[] = {
+        { Program::distortion, ControlMap::hostIndex ("Dist1 Status") },
+        { Program::secondOverdrive, ControlMap::hostIndex ("Od2 Status") },
+        { Program::thirdOverdrive, ControlMap::hostIndex ("Od3 Status") },
+        { Program::fuzz, ControlMap::hostIndex ("FuzzStatus") },
+    };
+    for (const auto& [row, status] : stompRows)
+        if (program == row)
+            setHost (status, 1.0f);
     if (program == Program::wah)
         setHost (ControlMap::hostIndex ("Wha1 Status"), 1.0f);
     if (program == Program::firstCabinetAlone)
