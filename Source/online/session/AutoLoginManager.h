@@ -73,6 +73,9 @@ protected:
     explicit AutoLoginManager (TavrelPluginInterface& adapter);
 
 private:
+    // Posts the forced sign-in and listens to the account session: only once the object is whole
+    // (getInstance calls it), since the job runs on another thread and calls back into it.
+    void start();
     void restoreServiceCredentials();
     void signIn (const juce::String& email, const juce::String& accountToken);
 
