@@ -92,9 +92,9 @@ std::shared_ptr<AutoLoginManager> AutoLoginManager::getInstance (TavrelPluginInt
     return obtainSharedInstance (instanceMutex, weakInstance,
                                  [&adapter]
                                  {
-                                     auto manager = std::make_shared<AutoLoginManagerMakeSharedEnabler> (adapter);
-                                     manager->start();
-                                     return manager;
+                                     auto instance = std::make_shared<AutoLoginManagerMakeSharedEnabler> (adapter);
+                                     instance->start();
+                                     return instance;
                                  });
 }
 
