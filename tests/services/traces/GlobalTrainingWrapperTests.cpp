@@ -1,9 +1,9 @@
 #include "services/traces/GlobalTrainingWrapper.h"
+#include "support/ForwardingCompute.h"
 #include "support/MessageLoopWait.h"
 #include "support/TempHome.h"
 #include "support/TrainingRecordings.h"
 #include "tensor/ggml-wgpu-platform.h"
-#include "zezida_voradi/training/TrainingCompute.h"
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 
 #include <gtest/gtest.h>
@@ -71,22 +71,14 @@ long long residentKilobytes()
 // A trainer's engine that, at its first batch on the trainer's thread, takes 192 MB in small blocks
 // and gives them back, as a run's graphs and buffers do, all but the last, which the test holds: the
 // freed blocks lie below a live one, where the allocator does not give pages back by itself.
-class ChurningCompute : public TrainingCompute
+class ChurningCompute : public corvane::test::ForwardingCompute
 {
 public:
     ChurningCompute (std::unique_ptr<TrainingCompute> engine, std::shared_ptr<std::unique_ptr<char[]>> kept)
-        : inner (std::move (engine)), last (std::move (kept))
+        : ForwardingCompute (std::move (engine)), last (std::move (kept))
     {
     }
 
-    float fillSlot (const TrainingDataPair& pair, int slot, int segment) override
-    {
-        return inner->fillSlot (pair, slot, segment);
-    }
-    void setStepParameters (float learningRate, float stepNumber) override
-    {
-        inner->setStepParameters (learningRate, stepNumber);
-    }
     void trainBatch() override
     {
         if (! churned)
@@ -103,16 +95,8 @@ public:
         }
         inner->trainBatch();
     }
-    float validateBatch() override { return inner->validateBatch(); }
-    float gradientScale() const override { return inner->gradientScale(); }
-    void readBackParameters() override { inner->readBackParameters(); }
-    nlohmann::json modelDocument (const TraceTrainingRecord& record) const override
-    {
-        return inner->modelDocument (record);
-    }
 
 private:
-    std::unique_ptr<TrainingCompute> inner;
     std::shared_ptr<std::unique_ptr<char[]>> last;
     bool churned = false;
 };
