@@ -3,6 +3,7 @@
 
 #include "gui/tracer/CallOutBoxLabelComponent.h"
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
+#include "support/ForwardingCompute.h"
 #include "support/HoldGate.h"
 #include "support/TracerFixtures.h"
 #include "support/gui/HeadlessPeer.h"
@@ -39,26 +40,15 @@ struct EpochHold
 // The trainer's own engine, held at the end of its second epoch (before the parameters are read back)
 // while the test's gate is closed, so that the run is known to be in the middle of an epoch. Runs on the
 // trainer's thread.
-class HeldCompute : public TrainingCompute
+class HeldCompute : public corvane::test::ForwardingCompute
 {
 public:
     HeldCompute (std::unique_ptr<TrainingCompute> engine, HoldGate::Passage gatePassage,
                  std::shared_ptr<EpochHold> sharedHold)
-        : inner (std::move (engine)), passage (std::move (gatePassage)), hold (std::move (sharedHold))
+        : ForwardingCompute (std::move (engine)), passage (std::move (gatePassage)), hold (std::move (sharedHold))
     {
     }
 
-    float fillSlot (const TrainingDataPair& pair, int slot, int segment) override
-    {
-        return inner->fillSlot (pair, slot, segment);
-    }
-    void setStepParameters (float learningRate, float stepNumber) override
-    {
-        inner->setStepParameters (learningRate, stepNumber);
-    }
-    void trainBatch() override { inner->trainBatch(); }
-    float validateBatch() override { return inner->validateBatch(); }
-    float gradientScale() const override { return inner->gradientScale(); }
     void readBackParameters() override
     {
         if (++epochs == 2)
@@ -69,48 +59,25 @@ public:
         }
         inner->readBackParameters();
     }
-    nlohmann::json modelDocument (const TraceTrainingRecord& record) const override
-    {
-        return inner->modelDocument (record);
-    }
 
 private:
-    std::unique_ptr<TrainingCompute> inner;
     HoldGate::Passage passage;
     std::shared_ptr<EpochHold> hold;
     int epochs = 0;
 };
 
 // The engines of runs not destroyed yet, counted by a wrapper the trainer holds in place of its own.
-class CountedCompute : public TrainingCompute
+class CountedCompute : public corvane::test::ForwardingCompute
 {
 public:
     CountedCompute (std::unique_ptr<TrainingCompute> engine, std::shared_ptr<std::atomic<int>> liveEngines)
-        : inner (std::move (engine)), live (std::move (liveEngines))
+        : ForwardingCompute (std::move (engine)), live (std::move (liveEngines))
     {
         ++*live;
     }
     ~CountedCompute() override { --*live; }
 
-    float fillSlot (const TrainingDataPair& pair, int slot, int segment) override
-    {
-        return inner->fillSlot (pair, slot, segment);
-    }
-    void setStepParameters (float learningRate, float stepNumber) override
-    {
-        inner->setStepParameters (learningRate, stepNumber);
-    }
-    void trainBatch() override { inner->trainBatch(); }
-    float validateBatch() override { return inner->validateBatch(); }
-    float gradientScale() const override { return inner->gradientScale(); }
-    void readBackParameters() override { inner->readBackParameters(); }
-    nlohmann::json modelDocument (const TraceTrainingRecord& record) const override
-    {
-        return inner->modelDocument (record);
-    }
-
 private:
-    std::unique_ptr<TrainingCompute> inner;
     std::shared_ptr<std::atomic<int>> live;
 };
 
@@ -118,6 +85,15 @@ private:
 int processThreadCount()
 {
     return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
+// The resident memory of this process now, in kilobytes.
+juce::int64 residentKilobytes()
+{
+    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/status").loadFileAsString()))
+        if (line.startsWith ("VmRSS:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    return -1;
 }
 
 const juce::Colour red (0xffff0000);
@@ -557,19 +533,25 @@ TEST_F (TracerTracingPage, ACancelStopsALongRunWithoutHoldingTheMessageThread)
 
 // Three runs, two that finish (on the CPU, then asking for the GPU) and one cancelled in an epoch: after
 // each, the run's engine (its network, graphs and buffers) and its data are gone with its trainer, and
-// the process has no more threads than before the first. The graphics drivers keep the threads of the
-// first display they open until the process ends, so the process's first look for a GPU comes before
-// the idle count.
+// the process has no more threads than before the first, the look for a GPU included (the graphics
+// driver's threads end with the display it was looked for on); after the three, the process's
+// resident memory is within 10 MB of the idle page's. The process's first look for a GPU loads the
+// graphics libraries for good (a software renderer's compiler cannot be unloaded), so the idle memory
+// is counted after one.
 TEST_F (TracerTracingPage, NoThreadOrEngineOutlivesAFinishedOrCancelledRun)
 {
-    if (auto* probe = ggml_backend_wgpu_init())
-        ggml_backend_free (probe);
     pumpMessages();
     const int idleThreads = processThreadCount();
+    if (auto* probe = ggml_backend_wgpu_init())
+        ggml_backend_free (probe);
+    EXPECT_LE (processThreadCount(), idleThreads) << "the look for a GPU keeps no thread";
     prepareSession (2);
     EXPECT_LE (processThreadCount(), idleThreads) << "the recording's check keeps no thread";
     const auto live = std::make_shared<std::atomic<int>> (0);
     auto& page = showTracingPage();
+    pumpMessages();
+    const auto idleMemory = residentKilobytes();
+    ASSERT_GT (idleMemory, 0);
     const auto settled = [&]
     {
         return ! tracing.trainingWrapper.run->running.load() && tracing.trainingWrapper.run->trainer == nullptr
@@ -620,6 +602,7 @@ TEST_F (TracerTracingPage, NoThreadOrEngineOutlivesAFinishedOrCancelledRun)
                                           << live->load() << " engines alive";
         EXPECT_EQ (tracing.trainingWrapper.run->succeeded.load(), ! run.cancelled);
     }
+    EXPECT_LE (residentKilobytes(), idleMemory + 10 * 1024) << idleMemory << " kB when idle";
 }
 
 } // namespace tracer_tracing_page_tests

@@ -1,6 +1,7 @@
 #include "ExportTextWriter.h"
 #include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
+#include "dsp/pedals/WayHugeSwollenPickleMKII.h"
 #include "framework/core/Base64.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/TraceDocumentWriter.h"
@@ -91,6 +92,22 @@ void loadAmplifierTrace (Processor& p)
 {
     p.setProgramMetadata (ampTypeKey, Norvex::Variant (ampTypeTracerAmp));
     p.getTraceSlots().loadAmp (smallTraceText (p, "Amp"), true);
+}
+
+void loadAmplifierTraceWithCabinet (Processor& p)
+{
+    p.setProgramMetadata (ampTypeKey, Norvex::Variant (ampTypeTracerAmp));
+    p.getTraceSlots().loadAmp (smallTraceText (p, "AmpCab"), true);
+}
+
+void loadStompTrace (Processor& p, int slot)
+{
+    const Norvex::String* const keys[] = { &tracerStomp1TraceKey, &tracerStomp2TraceKey, &tracerStomp3TraceKey };
+    const int statuses[] = { ControlMap::hostIndex ("Tracer Stomp 1 Status"),
+                             ControlMap::hostIndex ("Tracer Stomp 2 Status"),
+                             ControlMap::hostIndex ("Tracer Stomp 3 Status") };
+    setHost (p, statuses[slot], 1.0f);
+    p.getTraceSlots().loadStomp (*keys[slot], smallTraceText (p, "Stomp"), true);
 }
 
 // Signal, a silence long enough for the tails to end, signal again from the middle of a block (the
@@ -413,10 +430,12 @@ const FamilyProgram delayAndModulationPrograms[] = {
 const FamilyProgram chainPrograms[] = {
     stompProgram ("Comp Status", ControlMap::hostIndex ("Comp Status")),
     stompProgram ("Od1 Status", ControlMap::hostIndex ("Od1 Status")),
-    // With these two overdrives on, the amplifier's output takes seconds to fall from -120 to
-    // -160 dBFS, and it rests only two seconds after that (about 8 and 9.5 s after -120 dBFS).
-    { "Od2 Status", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Od2 Status"), 1.0f); }, false, -1, false },
-    { "Od3 Status", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Od3 Status"), 1.0f); }, false, -1, false },
+    // With these two overdrives on, the amplifier's output takes seconds to fall from -120 dBFS to
+    // the bottom of the range: the cabinets rest once it gives exact zeros.
+    stompProgram ("Od2 Status", ControlMap::hostIndex ("Od2 Status")),
+    stompProgram ("Od3 Status", ControlMap::hostIndex ("Od3 Status")),
+    // The fuzz's output keeps a tail just above the bottom of the range for minutes.
+    stompProgram ("FuzzStatus", ControlMap::hostIndex ("FuzzStatus")),
     stompProgram ("Boost1 Status", ControlMap::hostIndex ("Boost1 Status")),
     stompProgram ("Boost2 Status", ControlMap::hostIndex ("Boost2 Status")),
     stompProgram ("Od4 Status", ControlMap::hostIndex ("Od4 Status")),
@@ -429,6 +448,14 @@ const FamilyProgram chainPrograms[] = {
     stompProgram ("Wha1 Status", ControlMap::hostIndex ("Wha1 Status")),
     { "first cabinet alone", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Cab2Status"), 0.0f); } },
     { "second cabinet alone", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("CabStatus"), 0.0f); } },
+};
+
+// A trace in each slot: the amplifier's (with the player's own cabinet) and each stomp's.
+const FamilyProgram tracePrograms[] = {
+    { "amplifier trace with its cabinet", loadAmplifierTraceWithCabinet, true },
+    { "stomp trace 1", [] (Processor& p) { loadStompTrace (p, 0); }, true, 0 },
+    { "stomp trace 2", [] (Processor& p) { loadStompTrace (p, 1); }, true, 1 },
+    { "stomp trace 3", [] (Processor& p) { loadStompTrace (p, 2); }, true, 2 },
 };
 
 constexpr int blocksOf (double seconds, int size = blockSize)
@@ -582,6 +609,11 @@ TEST_P (ProcessorIdleFamilies, EveryDelayAndModulationEffectRests)
 TEST_P (ProcessorIdleFamilies, EveryStompAndCabinetRests)
 {
     expectEveryProgramRests (chainPrograms, std::size (chainPrograms), GetParam());
+}
+
+TEST_P (ProcessorIdleFamilies, ATraceInEverySlotRests)
+{
+    expectEveryProgramRests (tracePrograms, std::size (tracePrograms), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleFamilies, testing::Values (0));
