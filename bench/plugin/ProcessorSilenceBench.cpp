@@ -10,7 +10,7 @@
 // off; rows 4 to 8 the built-in program with the plate, then the hall reverb, the delay, the four
 // modulation effects, the space reverb; rows 9 on the table of block families: the built-in program
 // in mono and in stereo, the space reverb below its longest time, the shimmer, the analog delay, the
-// ensemble chorus, an overdrive, the wah and each cabinet alone.
+// ensemble chorus, an overdrive, the wah and each cabinet alone; then the four tremolo models.
 // "secondsToIdle" is the silence the silent instance took to
 // go idle (-1: not within the pre-roll), "secondsQuietToIdle" the part of it after its output fell
 // below -120 dBFS for good (goal: at most 5).
@@ -54,7 +54,11 @@ enum class Program
     overdrive,
     wah,
     firstCabinetAlone,
-    secondCabinetAlone
+    secondCabinetAlone,
+    pumpTremolo,
+    vintageTremolo,
+    vowelTremolo,
+    dopplerTremolo
 };
 
 void passThrough (Norvex::AudioProcessor& block)
@@ -116,6 +120,14 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
         setHost (ControlMap::hostIndex ("Cab2Status"), 0.0f);
     if (program == Program::secondCabinetAlone)
         setHost (ControlMap::hostIndex ("CabStatus"), 0.0f);
+    if (program >= Program::pumpTremolo && program <= Program::dopplerTremolo)
+    {
+        const Norvex::String* const models[] = { &tremoloModelPump, &tremoloModelVintage, &tremoloModelVowel,
+                                                 &tremoloModelDoppler };
+        turnOn ({ Norvex::AudioRig::tremoloStatusIndex });
+        processor->setProgramMetadata (tremoloModelKey,
+                                       Norvex::Variant (*models[int (program) - int (Program::pumpTremolo)]));
+    }
     // This thread runs the blocks: the states are set on the blocks themselves, through the rig.
     bool onBlockThread = true;
     if (program == Program::chainPassingThrough)
@@ -219,7 +231,7 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
     state.counters["secondsQuietToIdle"] = secondsToIdle < 0.0 ? -1.0 : secondsToIdle - loudBlocks / double (second);
 }
 BENCHMARK (BM_ProcessorSilenceAgainstPlaying)
-    ->DenseRange (0, static_cast<int> (Program::secondCabinetAlone))
+    ->DenseRange (0, static_cast<int> (Program::dopplerTremolo))
     ->Iterations (corvane::bench::runCount (200))
     ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1,6 +1,7 @@
 #include "ExportTextWriter.h"
 #include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
+#include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "framework/core/Base64.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/TraceDocumentWriter.h"
@@ -426,6 +427,42 @@ const FamilyProgram chainPrograms[] = {
     { "second cabinet alone", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("CabStatus"), 0.0f); } },
 };
 
+// The four tremolo models (oversampled), the octaver, the transposer at a shift on each of its
+// algorithms, and the tuner reading (or muting) the input.
+void shiftBothTransposers (Processor& p, const char* algorithm)
+{
+    for (auto* transposer : { &p.getRig().blocks().transposerLeft, &p.getRig().blocks().transposerRight })
+    {
+        p.getRig().setBlockParameter (*transposer, Norvex::Transposer::ShiftParameter, 0.3f);
+        if (algorithm != nullptr)
+            p.getRig().setBlockMetadata (*transposer, Norvex::String ("Algorithm"), Norvex::Variant (algorithm));
+    }
+}
+
+void tunerOn (Processor& p, bool muted)
+{
+    auto& tuner = p.getRig().blocks().tuner;
+    p.getRig().setBlockParameter (tuner, Norvex::GuitarTuner::StatusParameter, 1.0f);
+    p.getRig().setBlockParameter (tuner, Norvex::GuitarTuner::MuteParameter, muted ? 1.0f : 0.0f);
+}
+
+const FamilyProgram tremoloAndPitchPrograms[] = {
+    { "pump tremolo",
+      [] (Processor& p) { onWithModel (p, Norvex::AudioRig::tremoloStatusIndex, tremoloModelKey, tremoloModelPump); } },
+    { "vintage tremolo", [] (Processor& p)
+      { onWithModel (p, Norvex::AudioRig::tremoloStatusIndex, tremoloModelKey, tremoloModelVintage); } },
+    { "vowel tremolo", [] (Processor& p)
+      { onWithModel (p, Norvex::AudioRig::tremoloStatusIndex, tremoloModelKey, tremoloModelVowel); } },
+    { "doppler tremolo", [] (Processor& p)
+      { onWithModel (p, Norvex::AudioRig::tremoloStatusIndex, tremoloModelKey, tremoloModelDoppler); } },
+    { "octaver", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Octaver Status"), 1.0f); } },
+    { "transposer", [] (Processor& p) { shiftBothTransposers (p, nullptr); } },
+    { "transposer, vocoder",
+      [] (Processor& p) { shiftBothTransposers (p, Norvex::PitchShifterAlgorithms::lowQualityName); } },
+    { "tuner", [] (Processor& p) { tunerOn (p, false); } },
+    { "tuner muted", [] (Processor& p) { tunerOn (p, true); } },
+};
+
 constexpr int blocksOf (double seconds, int size = blockSize)
 {
     return int (seconds * rate) / size;
@@ -577,6 +614,11 @@ TEST_P (ProcessorIdleFamilies, EveryDelayAndModulationEffectRests)
 TEST_P (ProcessorIdleFamilies, EveryStompAndCabinetRests)
 {
     expectEveryProgramRests (chainPrograms, std::size (chainPrograms), GetParam());
+}
+
+TEST_P (ProcessorIdleFamilies, EveryTremoloModelAndPitchBlockRests)
+{
+    expectEveryProgramRests (tremoloAndPitchPrograms, std::size (tremoloAndPitchPrograms), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleFamilies, testing::Values (0));

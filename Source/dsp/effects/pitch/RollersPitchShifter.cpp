@@ -231,6 +231,14 @@ void RollersPitchShifter::process (const float* input, float* output, int numSam
     }
 }
 
+void RollersPitchShifter::skipSilence (int numSamples)
+{
+    // Sample by sample across the bands, so that their independent rotations overlap.
+    for (int i = 0; i < numSamples; ++i)
+        for (auto& shifter : shifters)
+            shifter.advance();
+}
+
 void RollersPitchShifter::processChunk (const float* input, float* output, int n)
 {
     for (int i = 0; i < n; ++i)
