@@ -116,8 +116,9 @@ public:
     RollersPitchShifter();
 
     void process (const float* input, float* output, int numSamples);
-    // Skipped on silence (its bands holding only what can no longer be heard, kept): every band's
-    // oscillator moves on as numSamples of processing would move it. Audio thread.
+    // Skipped on silence (its bands holding only what can no longer be heard): the bands are
+    // flushed once and every band's oscillator moves on as numSamples of processing would move it.
+    // Audio thread.
     void skipSilence (int numSamples);
     void setRatio (float newRatio);
     float getRatio() const { return ratio; }
@@ -151,6 +152,7 @@ private:
     RollersFilterBank imaginaryBank;
     std::array<RollersFrequencyShifter, RollersFilterBank::groupCount> shifters;
     std::vector<float> real, imaginary, accumulator;
+    bool flushedForSilence = false; // audio thread: since the last block processed
 };
 
 } // namespace Norvex

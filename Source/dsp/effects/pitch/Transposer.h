@@ -44,8 +44,9 @@ public:
     // which matters only to a vocoder switched to later (it starts from silence). Shifting, at rest
     // on the routine the last block ran: a vocoder when it holds only silence (checked in full: ask
     // rarely), the filter bank after half a second of input and output within the inaudible level
-    // (QuietCount; its filters keep what is left). While an owner skips it, the vocoder's phases
-    // and the filter bank's oscillators move on as silence would move them. Audio thread.
+    // (QuietCount). While an owner skips it, the vocoder's phases turn and the filter bank's
+    // oscillators move on as silence would move them (its bands, inaudible, are flushed). Audio
+    // thread.
     bool isAtRest() const override;
     bool isStillAtRest() const override;
     static constexpr double restHoldSeconds = 0.5;
