@@ -10,12 +10,15 @@
 // off; rows 4 to 8 the built-in program with the plate, then the hall reverb, the delay, the four
 // modulation effects, the space reverb; rows 9 on the table of block families: the built-in program
 // in mono and in stereo, the space reverb below its longest time, the shimmer, the analog delay, the
-// ensemble chorus, an overdrive, the wah and each cabinet alone; then the four tremolo models.
+// ensemble chorus, an overdrive, the wah and each cabinet alone; then the four tremolo models, the
+// octaver, the transposer at a shift (its filter bank, then its smallest vocoder) and the tuner
+// (reading, then muted).
 // "secondsToIdle" is the silence the silent instance took to
 // go idle (-1: not within the pre-roll), "secondsQuietToIdle" the part of it after its output fell
 // below -120 dBFS for good (goal: at most 5).
 #include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
+#include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
 #include "CpuTime.h"
@@ -58,7 +61,12 @@ enum class Program
     pumpTremolo,
     vintageTremolo,
     vowelTremolo,
-    dopplerTremolo
+    dopplerTremolo,
+    octaver,
+    transposer,
+    transposerVocoder,
+    tuner,
+    tunerMuted
 };
 
 void passThrough (Norvex::AudioProcessor& block)
@@ -127,6 +135,33 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
         turnOn ({ Norvex::AudioRig::tremoloStatusIndex });
         processor->setProgramMetadata (tremoloModelKey,
                                        Norvex::Variant (*models[int (program) - int (Program::pumpTremolo)]));
+    }
+    if (program == Program::octaver)
+    {
+        setHost (ControlMap::hostIndex ("Octaver Status"), 1.0f);
+        setHost (ControlMap::hostIndex ("Octaver Shift"), 0.0f);
+    }
+    if (program >= Program::transposer && program <= Program::tunerMuted)
+    {
+        // The pitch blocks' own settings, after a first block has taken the program's.
+        juce::AudioBuffer<float> zeros (2, blockSize);
+        zeros.clear();
+        juce::MidiBuffer midi;
+        processor->processBlock (zeros, midi);
+        for (auto* transposer : { &rig.blocks().transposerLeft, &rig.blocks().transposerRight })
+            if (program == Program::transposer || program == Program::transposerVocoder)
+            {
+                rig.setBlockParameter (*transposer, Norvex::Transposer::ShiftParameter, 0.3f);
+                if (program == Program::transposerVocoder)
+                    rig.setBlockMetadata (*transposer, Norvex::String (Norvex::PitchShifterAlgorithms::algorithmKey),
+                                          Norvex::Variant (Norvex::PitchShifterAlgorithms::lowQualityName));
+            }
+        if (program == Program::tuner || program == Program::tunerMuted)
+        {
+            rig.setBlockParameter (rig.blocks().tuner, Norvex::GuitarTuner::StatusParameter, 1.0f);
+            rig.setBlockParameter (rig.blocks().tuner, Norvex::GuitarTuner::MuteParameter,
+                                   program == Program::tunerMuted ? 1.0f : 0.0f);
+        }
     }
     // This thread runs the blocks: the states are set on the blocks themselves, through the rig.
     bool onBlockThread = true;
@@ -231,7 +266,7 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
     state.counters["secondsQuietToIdle"] = secondsToIdle < 0.0 ? -1.0 : secondsToIdle - loudBlocks / double (second);
 }
 BENCHMARK (BM_ProcessorSilenceAgainstPlaying)
-    ->DenseRange (0, static_cast<int> (Program::dopplerTremolo))
+    ->DenseRange (0, static_cast<int> (Program::tunerMuted))
     ->Iterations (corvane::bench::runCount (200))
     ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -455,7 +455,12 @@ const FamilyProgram tremoloAndPitchPrograms[] = {
       { onWithModel (p, Norvex::AudioRig::tremoloStatusIndex, tremoloModelKey, tremoloModelVowel); } },
     { "doppler tremolo", [] (Processor& p)
       { onWithModel (p, Norvex::AudioRig::tremoloStatusIndex, tremoloModelKey, tremoloModelDoppler); } },
-    { "octaver", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Octaver Status"), 1.0f); } },
+    { "octaver",
+      [] (Processor& p)
+      {
+          setHost (p, ControlMap::hostIndex ("Octaver Status"), 1.0f);
+          setHost (p, ControlMap::hostIndex ("Octaver Shift"), 0.0f);
+      } },
     { "transposer", [] (Processor& p) { shiftBothTransposers (p, nullptr); } },
     { "transposer, vocoder",
       [] (Processor& p) { shiftBothTransposers (p, Norvex::PitchShifterAlgorithms::lowQualityName); } },

@@ -190,14 +190,12 @@ void LabTremolo::LabTremoloCore::onReset()
 
 void LabTremolo::LabTremoloCore::onSilenceSkipped (int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        a.getNextValue();
-        if (ranStereo)
-            b.getNextValue();
-        else
+    a.skip (numSamples);
+    if (ranStereo)
+        b.skip (numSamples);
+    else
+        for (int i = 0; i < numSamples; ++i)
             Modulation::advancePhase (b.lfo, b.lfo.increment);
-    }
 }
 
 void LabTremolo::LabTremoloCore::onTempoChanged (float)

@@ -47,8 +47,8 @@ public:
     Tuner<double> tuner;
 
     /** Analysing (on, muted or not) with a window and a last analysis of zeros only: more silence
-        leaves the reading where it is; while an owner skips it, the place of its next analysis
-        moves on. Audio thread. */
+        leaves the reading where it is; while an owner skips it playing, the place of its next
+        analysis moves on (muted, the block's silent state keeps it where it was). Audio thread. */
     bool isAtRest() const override { return tuner.accumulator.holdsOnlySilence(); }
     // Skipped, only a reset changes it.
     bool isStillAtRest() const override { return tuner.accumulator.lastAnalysisWasSilent(); }
