@@ -621,11 +621,24 @@ TEST_P (ProcessorIdleFamilies, EveryStompAndCabinetRests)
     expectEveryProgramRests (chainPrograms, std::size (chainPrograms), GetParam());
 }
 
-TEST_P (ProcessorIdleFamilies, EveryTremoloModelAndPitchBlockRests)
+INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleFamilies, testing::Values (0));
+INSTANTIATE_TEST_SUITE_P (MonoToStereo, ProcessorIdleFamilies, testing::Values (1));
+INSTANTIATE_TEST_SUITE_P (Stereo, ProcessorIdleFamilies, testing::Values (2));
+
+namespace
+{
+// The tremolo models and the pitch blocks, in suites of their own beside the families' (each suite
+// a test runner's job with its own time-out).
+class ProcessorIdleTremoloAndPitch : public testing::TestWithParam<int>
+{
+};
+} // namespace
+
+TEST_P (ProcessorIdleTremoloAndPitch, EveryTremoloModelAndPitchBlockRests)
 {
     expectEveryProgramRests (tremoloAndPitchPrograms, std::size (tremoloAndPitchPrograms), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleFamilies, testing::Values (0));
-INSTANTIATE_TEST_SUITE_P (MonoToStereo, ProcessorIdleFamilies, testing::Values (1));
-INSTANTIATE_TEST_SUITE_P (Stereo, ProcessorIdleFamilies, testing::Values (2));
+INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleTremoloAndPitch, testing::Values (0));
+INSTANTIATE_TEST_SUITE_P (MonoToStereo, ProcessorIdleTremoloAndPitch, testing::Values (1));
+INSTANTIATE_TEST_SUITE_P (Stereo, ProcessorIdleTremoloAndPitch, testing::Values (2));
