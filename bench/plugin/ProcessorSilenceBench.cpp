@@ -10,9 +10,9 @@
 // off; rows 4 to 8 the built-in program with the plate, then the hall reverb, the delay, the four
 // modulation effects, the space reverb; rows 9 on the table of block families: the built-in program
 // in mono and in stereo, the space reverb below its longest time, the shimmer, the analog delay, the
-// ensemble chorus, an overdrive, the wah and each cabinet alone; then the four tremolo models, the
-// octaver, the transposer at a shift (its filter bank, then its smallest vocoder) and the tuner
-// (reading, then muted).
+// ensemble chorus, an overdrive, the wah and each cabinet alone; then the distortion, the four tremolo
+// models, the octaver, the transposer at a shift (its filter bank, then its smallest vocoder) and the
+// tuner (reading, then muted).
 // "secondsToIdle" is the silence the silent instance took to
 // go idle (-1: not within the pre-roll), "secondsQuietToIdle" the part of it after its output fell
 // below -120 dBFS for good (goal: at most 5).
@@ -58,6 +58,7 @@ enum class Program
     wah,
     firstCabinetAlone,
     secondCabinetAlone,
+    distortion,
     pumpTremolo,
     vintageTremolo,
     vowelTremolo,
@@ -122,6 +123,8 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
     }
     if (program == Program::overdrive)
         setHost (ControlMap::hostIndex ("Od1 Status"), 1.0f);
+    if (program == Program::distortion)
+        setHost (ControlMap::hostIndex ("Dist1 Status"), 1.0f);
     if (program == Program::wah)
         setHost (ControlMap::hostIndex ("Wha1 Status"), 1.0f);
     if (program == Program::firstCabinetAlone)
