@@ -10,9 +10,9 @@
 // off; rows 4 to 8 the built-in program with the plate, then the hall reverb, the delay, the four
 // modulation effects, the space reverb; rows 9 on the table of block families: the built-in program
 // in mono and in stereo, the space reverb below its longest time, the shimmer, the analog delay, the
-// ensemble chorus, an overdrive, the wah and each cabinet alone; then the distortion, the four tremolo
-// models, the octaver, the transposer at a shift (its filter bank, then its smallest vocoder) and the
-// tuner (reading, then muted).
+// ensemble chorus, an overdrive, the wah and each cabinet alone; then the distortion, the two other
+// overdrives and the fuzz; then the four tremolo models, the octaver, the transposer at a shift (its
+// filter bank, then its smallest vocoder) and the tuner (reading, then muted).
 // "secondsToIdle" is the silence the silent instance took to
 // go idle (-1: not within the pre-roll), "secondsQuietToIdle" the part of it after its output fell
 // below -120 dBFS for good (goal: at most 5).
@@ -29,6 +29,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -59,6 +60,9 @@ enum class Program
     firstCabinetAlone,
     secondCabinetAlone,
     distortion,
+    secondOverdrive,
+    thirdOverdrive,
+    fuzz,
     pumpTremolo,
     vintageTremolo,
     vowelTremolo,
@@ -123,8 +127,16 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
     }
     if (program == Program::overdrive)
         setHost (ControlMap::hostIndex ("Od1 Status"), 1.0f);
-    if (program == Program::distortion)
-        setHost (ControlMap::hostIndex ("Dist1 Status"), 1.0f);
+    // The rows of the amplifier's stomps that rest by their own rules: the stomp each switches on.
+    constexpr std::pair<Program, int> stompRows[] = {
+        { Program::distortion, ControlMap::hostIndex ("Dist1 Status") },
+        { Program::secondOverdrive, ControlMap::hostIndex ("Od2 Status") },
+        { Program::thirdOverdrive, ControlMap::hostIndex ("Od3 Status") },
+        { Program::fuzz, ControlMap::hostIndex ("FuzzStatus") },
+    };
+    for (const auto& [row, status] : stompRows)
+        if (program == row)
+            setHost (status, 1.0f);
     if (program == Program::wah)
         setHost (ControlMap::hostIndex ("Wha1 Status"), 1.0f);
     if (program == Program::firstCabinetAlone)
