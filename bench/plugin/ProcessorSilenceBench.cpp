@@ -13,6 +13,7 @@
 #include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "dsp/effects/pitch/GuitarTuner.h"
+#include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "framework/core/Base64.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/processor/ExportTextWriter.h"
@@ -112,6 +113,28 @@ std::function<bool (Processor&)> always (F f)
         f (p);
         return true;
     };
+}
+
+// The transposers' shift (and their algorithm, when given), set on the blocks after a first block
+// has taken the program's own settings.
+std::function<bool (Processor&)> transposerAtAShift (const char* algorithm)
+{
+    return always (
+        [algorithm] (Processor& p)
+        {
+            juce::AudioBuffer<float> zeros (2, blockSize);
+            zeros.clear();
+            juce::MidiBuffer midi;
+            p.processBlock (zeros, midi);
+            auto& rig = p.getRig();
+            for (auto* transposer : { &rig.blocks().transposerLeft, &rig.blocks().transposerRight })
+            {
+                rig.setBlockParameter (*transposer, Norvex::Transposer::ShiftParameter, 0.3f);
+                if (algorithm != nullptr)
+                    rig.setBlockMetadata (*transposer, Norvex::String (Norvex::PitchShifterAlgorithms::algorithmKey),
+                                          Norvex::Variant (algorithm));
+            }
+        });
 }
 
 std::function<bool (Processor&)> stomp (int index)
@@ -219,6 +242,13 @@ const std::vector<SilenceProgram>& silencePrograms()
         // Stomps.
         { "compressor", 1, stomp (ControlMap::hostIndex ("Comp Status")) },
         { "octaver", 1, stomp (ControlMap::hostIndex ("Octaver Status")) },
+        { "octaver, an octave down", 1,
+          always (
+              [] (Processor& p)
+              {
+                  setHost (p, ControlMap::hostIndex ("Octaver Status"), 1.0f);
+                  setHost (p, ControlMap::hostIndex ("Octaver Shift"), 0.0f);
+              }) },
         { "overdrive 1", 1, stomp (ControlMap::hostIndex ("Od1 Status")) },
         { "overdrive 2", 1, stomp (ControlMap::hostIndex ("Od2 Status")) },
         { "overdrive 3", 1, stomp (ControlMap::hostIndex ("Od3 Status")) },
@@ -247,6 +277,16 @@ const std::vector<SilenceProgram>& silencePrograms()
         { "transposer", 1,
           always ([] (Processor& p)
                   { p.setSessionMetadata ("TransposeAlgorithm", Norvex::Variant ("RazodIzor LQ / LL")); }) },
+        { "tuner muted", 1,
+          always (
+              [] (Processor& p)
+              {
+                  p.getRigMonitor().handOverTunerParameter (Norvex::GuitarTuner::StatusParameter, 1.0f);
+                  p.getRigMonitor().handOverTunerParameter (Norvex::GuitarTuner::MuteParameter, 1.0f);
+              }) },
+        { "transposer at a shift, filter bank", 1, transposerAtAShift (nullptr) },
+        { "transposer at a shift, vocoder", 1,
+          transposerAtAShift (Norvex::PitchShifterAlgorithms::lowQualityName) },
     };
     return programs;
 }

@@ -141,6 +141,20 @@ void FFTConvolutionFIROversamplerWrapper<T, Set>::onReset()
 }
 
 template <typename T, InstructionSet Set>
+void FFTConvolutionFIROversamplerWrapper<T, Set>::onSilenceSkipped (int numSamples)
+{
+    if (! flushedForSilence)
+    {
+        // Holding only zeros, the filters give the same output from any place in their partitions.
+        for (Convolver* filter : { &upFilterLeft, &downFilterLeft, &upFilterRight, &downFilterRight })
+            filter->reset();
+        flushedForSilence = true;
+    }
+    for (int i = 0; i < processors.size(); ++i)
+        processors[i]->skipSilence (numSamples * factor);
+}
+
+template <typename T, InstructionSet Set>
 void FFTConvolutionFIROversamplerWrapper<T, Set>::onTempoChanged (float newTempo)
 {
     for (int i = 0; i < processors.size(); ++i)
@@ -218,6 +232,7 @@ template <typename T, InstructionSet Set>
 void FFTConvolutionFIROversamplerWrapper<T, Set>::processActiveDouble0 (const double* input, double* output,
                                                                         int numSamples)
 {
+    flushedForSilence = false;
     if (bufferCapacity == 0 && factor != 1)
     {
         std::memset (output, 0, size_t (std::max (0, numSamples)) * sizeof (double));
@@ -230,6 +245,7 @@ template <typename T, InstructionSet Set>
 void FFTConvolutionFIROversamplerWrapper<T, Set>::processActiveDouble2 (const double* input, double* left,
                                                                         double* right, int numSamples)
 {
+    flushedForSilence = false;
     if (bufferCapacity == 0 && factor != 1)
     {
         std::memset (left, 0, size_t (std::max (0, numSamples)) * sizeof (double));
@@ -243,6 +259,7 @@ template <typename T, InstructionSet Set>
 void FFTConvolutionFIROversamplerWrapper<T, Set>::processActiveDouble3 (const double* inLeft, const double* inRight,
                                                                         double* left, double* right, int numSamples)
 {
+    flushedForSilence = false;
     if (bufferCapacity == 0 && factor != 1)
     {
         std::memset (left, 0, size_t (std::max (0, numSamples)) * sizeof (double));

@@ -38,6 +38,10 @@ public:
     float getActiveLatency() const override;
 
 protected:
+    // Skipped on silence by an owner that tells when its output can no longer be heard: the filter
+    // histories (holding at most that) are flushed once, then every wrapped processor moves on by
+    // the samples it would have run. Audio thread.
+    void onSilenceSkipped (int numSamples) override;
     void onSampleRateChanged (float rate) override;
     void onBlockSizeChanged (int size) override;
     void onReset() override;
@@ -84,6 +88,7 @@ private:
     OwnedPointersArray<SpecializedAudioProcessor<double>> processors;
     Layout2Function processLayout2;
     Layout3Function processLayout3;
+    bool flushedForSilence = false; // audio thread: since the last block that ran
 };
 
 extern template class FFTConvolutionFIROversamplerWrapper<double, InstructionSet::TwoLaneVector>;

@@ -1,6 +1,7 @@
 #include "ExportTextWriter.h"
 #include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
+#include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "dsp/pedals/WayHugeSwollenPickleMKII.h"
 #include "framework/core/Base64.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
@@ -450,6 +451,47 @@ const FamilyProgram chainPrograms[] = {
     { "second cabinet alone", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("CabStatus"), 0.0f); } },
 };
 
+// The four tremolo models (oversampled), the octaver, the transposer at a shift on each of its
+// algorithms, and the tuner reading (or muting) the input.
+void shiftBothTransposers (Processor& p, const char* algorithm)
+{
+    for (auto* transposer : { &p.getRig().blocks().transposerLeft, &p.getRig().blocks().transposerRight })
+    {
+        p.getRig().setBlockParameter (*transposer, Norvex::Transposer::ShiftParameter, 0.3f);
+        if (algorithm != nullptr)
+            p.getRig().setBlockMetadata (*transposer, Norvex::String ("Algorithm"), Norvex::Variant (algorithm));
+    }
+}
+
+void tunerOn (Processor& p, bool muted)
+{
+    auto& tuner = p.getRig().blocks().tuner;
+    p.getRig().setBlockParameter (tuner, Norvex::GuitarTuner::StatusParameter, 1.0f);
+    p.getRig().setBlockParameter (tuner, Norvex::GuitarTuner::MuteParameter, muted ? 1.0f : 0.0f);
+}
+
+const FamilyProgram tremoloAndPitchPrograms[] = {
+    { "pump tremolo",
+      [] (Processor& p) { onWithModel (p, Norvex::AudioRig::tremoloStatusIndex, tremoloModelKey, tremoloModelPump); } },
+    { "vintage tremolo", [] (Processor& p)
+      { onWithModel (p, Norvex::AudioRig::tremoloStatusIndex, tremoloModelKey, tremoloModelVintage); } },
+    { "vowel tremolo", [] (Processor& p)
+      { onWithModel (p, Norvex::AudioRig::tremoloStatusIndex, tremoloModelKey, tremoloModelVowel); } },
+    { "doppler tremolo", [] (Processor& p)
+      { onWithModel (p, Norvex::AudioRig::tremoloStatusIndex, tremoloModelKey, tremoloModelDoppler); } },
+    { "octaver",
+      [] (Processor& p)
+      {
+          setHost (p, ControlMap::hostIndex ("Octaver Status"), 1.0f);
+          setHost (p, ControlMap::hostIndex ("Octaver Shift"), 0.0f);
+      } },
+    { "transposer", [] (Processor& p) { shiftBothTransposers (p, nullptr); } },
+    { "transposer, vocoder",
+      [] (Processor& p) { shiftBothTransposers (p, Norvex::PitchShifterAlgorithms::lowQualityName); } },
+    { "tuner", [] (Processor& p) { tunerOn (p, false); } },
+    { "tuner muted", [] (Processor& p) { tunerOn (p, true); } },
+};
+
 // A trace in each slot: the amplifier's (with the player's own cabinet) and each stomp's.
 const FamilyProgram tracePrograms[] = {
     { "amplifier trace with its cabinet", loadAmplifierTraceWithCabinet, true },
@@ -619,3 +661,21 @@ TEST_P (ProcessorIdleFamilies, ATraceInEverySlotRests)
 INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleFamilies, testing::Values (0));
 INSTANTIATE_TEST_SUITE_P (MonoToStereo, ProcessorIdleFamilies, testing::Values (1));
 INSTANTIATE_TEST_SUITE_P (Stereo, ProcessorIdleFamilies, testing::Values (2));
+
+namespace
+{
+// The tremolo models and the pitch blocks, in suites of their own beside the families' (each suite
+// a test runner's job with its own time-out).
+class ProcessorIdleTremoloAndPitch : public testing::TestWithParam<int>
+{
+};
+} // namespace
+
+TEST_P (ProcessorIdleTremoloAndPitch, EveryTremoloModelAndPitchBlockRests)
+{
+    expectEveryProgramRests (tremoloAndPitchPrograms, std::size (tremoloAndPitchPrograms), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleTremoloAndPitch, testing::Values (0));
+INSTANTIATE_TEST_SUITE_P (MonoToStereo, ProcessorIdleTremoloAndPitch, testing::Values (1));
+INSTANTIATE_TEST_SUITE_P (Stereo, ProcessorIdleTremoloAndPitch, testing::Values (2));

@@ -1,6 +1,7 @@
 #include "dsp/effects/modulation/LabTremolo.h"
 
 #include "dsp/effects/modulation/ModulationHelpers.h"
+#include "framework/dsp/DelayLineTiming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,6 +188,16 @@ void LabTremolo::LabTremoloCore::onReset()
     }
 }
 
+void LabTremolo::LabTremoloCore::onSilenceSkipped (int numSamples)
+{
+    a.skip (numSamples);
+    if (ranStereo)
+        b.skip (numSamples);
+    else
+        for (int i = 0; i < numSamples; ++i)
+            Modulation::advancePhase (b.lfo, b.lfo.increment);
+}
+
 void LabTremolo::LabTremoloCore::onTempoChanged (float)
 {
     if (hostSync)
@@ -203,6 +214,7 @@ double LabTremolo::LabTremoloCore::feedbackInto (Channel& channel, double f)
 
 void LabTremolo::LabTremoloCore::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
+    ranStereo = false;
     for (int i = 0; i < numSamples; ++i)
     {
         const double f = a.bandLimit.processSampleCascade (input[i]);
@@ -217,6 +229,7 @@ void LabTremolo::LabTremoloCore::processActiveDouble0 (const double* input, doub
 
 void LabTremolo::LabTremoloCore::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)
 {
+    ranStereo = true;
     for (int i = 0; i < numSamples; ++i)
     {
         const double f = a.bandLimit.processSampleCascade (input[i]);
@@ -228,6 +241,7 @@ void LabTremolo::LabTremoloCore::processActiveDouble2 (const double* input, doub
 void LabTremolo::LabTremoloCore::processActiveDouble3 (const double* inLeft, const double* inRight, double* left,
                                                        double* right, int numSamples)
 {
+    ranStereo = true;
     for (int i = 0; i < numSamples; ++i)
     {
         const double fA = a.bandLimit.processSampleCascade (inLeft[i]);
@@ -288,7 +302,16 @@ void LabTremolo::onBlockSizeChanged (int newSize)
 
 void LabTremolo::onReset()
 {
+    quiet.restart();
     oversampler.reset();
+}
+
+bool LabTremolo::isAtRest() const
+{
+    const double floor = QuietCount::inaudibleLevel / std::max (0.1, std::abs (core->wet));
+    const auto holds = [floor] (const Channel& channel)
+    { return std::abs (channel.previousOutput) > floor || ! holdsNothingAbove (channel.oneSample, floor); };
+    return isStillAtRest() && ! holds (core->a) && ! holds (core->b);
 }
 
 void LabTremolo::onTempoChanged (float newTempo)
@@ -299,18 +322,25 @@ void LabTremolo::onTempoChanged (float newTempo)
 
 void LabTremolo::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
-    oversampler.processDoubleLayout0 (input, output, numSamples);
+    quiet.followRun (
+        { input }, { output }, numSamples, QuietCount::inaudibleLevel,
+        [&] { oversampler.processDoubleLayout0 (input, output, numSamples); }, QuietCount::inaudibleLevel);
 }
 
 void LabTremolo::processActiveDouble2 (const double* input, double* left, double* right, int numSamples)
 {
-    oversampler.processDoubleLayout2 (input, left, right, numSamples);
+    quiet.followRun (
+        { input }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&] { oversampler.processDoubleLayout2 (input, left, right, numSamples); }, QuietCount::inaudibleLevel);
 }
 
 void LabTremolo::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
                                        int numSamples)
 {
-    oversampler.processDoubleLayout3 (inLeft, inRight, left, right, numSamples);
+    quiet.followRun (
+        { inLeft, inRight }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&] { oversampler.processDoubleLayout3 (inLeft, inRight, left, right, numSamples); },
+        QuietCount::inaudibleLevel);
 }
 
 } // namespace Norvex

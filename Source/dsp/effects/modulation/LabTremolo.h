@@ -6,6 +6,7 @@
 #include "framework/dsp/DelayLine.h"
 #include "framework/dsp/FFTConvolutionFIROversamplerWrapper.h"
 #include "framework/dsp/Oscillator.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/dsp/VicanekFilter.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
@@ -111,6 +112,8 @@ public:
         bool swapOutputs = false;
 
     protected:
+        // Both oscillators and their smoothing move on as the last layout run moves them.
+        void onSilenceSkipped (int numSamples) override;
         void onSampleRateChanged (float newRate) override;
         void onReset() override;
         void onTempoChanged (float newTempo) override;
@@ -124,6 +127,8 @@ public:
         void applyRates();
         void stereoSample (double fA, double fB, double& left, double& right);
         void swapIfAsked (double* left, double* right, int n);
+
+        bool ranStereo = false; // audio thread: the layout of the last block run
     };
 
     using Oversampler = FFTConvolutionFIROversamplerWrapper<double, InstructionSet::TwoLaneVector>;
@@ -133,10 +138,20 @@ public:
     void applyParameter (int index, float value) override;
     float getActiveLatency() const override { return oversampler.getActiveLatency(); }
 
+    /** At rest after half a second of input and output within the inaudible level (QuietCount)
+        with the feedback loops (heard through the wet level, up to ten times louder if it is raised
+        later) holding nothing above it: while an owner skips it, the oversampler's filters are
+        flushed, the loops keep what is left and the oscillators move on as processing would.
+        Audio thread. */
+    bool isAtRest() const override;
+    bool isStillAtRest() const override { return quiet.isLongEnough (getSampleRate(), restHoldSeconds); }
+    static constexpr double restHoldSeconds = 0.5;
+
     LabTremoloCore& getCore() { return *core; }
     Oversampler& getOversampler() { return oversampler; }
 
 protected:
+    void onSilenceSkipped (int numSamples) override { oversampler.skipSilence (numSamples); }
     void onSampleRateChanged (float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;
@@ -149,6 +164,7 @@ protected:
 private:
     Oversampler oversampler;
     LabTremoloCore* core = nullptr; // owned by the oversampler
+    QuietCount quiet;               // audio thread; a reset restarts it
 };
 
 } // namespace Norvex

@@ -121,6 +121,13 @@ void Droptaver::onReset()
     slots[(size_t) activeSlot]->vocoder.reset();
 }
 
+void Droptaver::onSilenceSkipped (int numSamples)
+{
+    PhaseLockedVocoder<double>& vocoder = slots[(size_t) activeSlot]->vocoder;
+    vocoder.ratio = ratio.load (std::memory_order_relaxed);
+    vocoder.skipSilence (numSamples);
+}
+
 void Droptaver::processActiveDouble0 (const double* input, double* output, int numSamples)
 {
     if ((pendingSlot.load (std::memory_order_acquire) & freshFlag) != 0)

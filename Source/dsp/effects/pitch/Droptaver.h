@@ -44,7 +44,15 @@ public:
     // The latency of the vocoder most recently configured.
     int getConfiguredLatency() const { return configuredLatency.load (std::memory_order_relaxed); }
 
+    // At rest when its vocoder holds only silence (checked in full: ask rarely); a vocoder built and
+    // not yet adopted is a change waiting. While an owner skips it, the vocoder's phases turn as
+    // silent frames turn them. Audio thread.
+    bool isAtRest() const override { return slots[(size_t) activeSlot]->vocoder.holdsOnlySilence(); }
+    bool isStillAtRest() const override { return true; }
+    bool hasChangesWaiting() const override { return (pendingSlot.load (std::memory_order_acquire) & freshFlag) != 0; }
+
 protected:
+    void onSilenceSkipped (int numSamples) override;
     void onSampleRateChanged (float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;

@@ -43,6 +43,11 @@ void PhaseLockedVocoder<T>::setUp()
     phasorImag.assign ((size_t) numBins, T (0));
     phaseStep = 6.283185307179586 / (this->getOverlap() * this->getPaddingFactor());
     frameCounter = 0;
+    silentCosine.assign ((size_t) regionCount, T (1));
+    silentSine.assign ((size_t) regionCount, T (0));
+    silentTurns.assign ((size_t) regionCount, 0);
+    lastSpectrumSilent = false;
+    silentRatio = std::numeric_limits<T>::quiet_NaN();
 }
 
 template <typename T>
@@ -51,6 +56,8 @@ void PhaseLockedVocoder<T>::resetState()
     std::fill (phasorReal.begin(), phasorReal.end(), T (1));
     std::fill (phasorImag.begin(), phasorImag.end(), T (0));
     frameCounter = 0;
+    lastSpectrumSilent = false;
+    silentRatio = std::numeric_limits<T>::quiet_NaN();
 }
 
 template <typename T>
@@ -225,11 +232,15 @@ template <typename T>
 void PhaseLockedVocoder<T>::processSpectrum (const T* inReal, const T* inImag, T* outReal, T* outImag, int numBins)
 {
     // The regions work on the conjugate spectrum (phases counted as sine sums).
+    bool silent = true;
     for (int k = 0; k < numBins; ++k)
     {
         conjugateImag[(size_t) k] = -inImag[k];
         powerSpectrum[(size_t) (k + 2)] = inReal[k] * inReal[k] + inImag[k] * inImag[k];
+        silent = silent && powerSpectrum[(size_t) (k + 2)] == T (0);
     }
+    lastSpectrumSilent = silent;
+    silentRatio = std::numeric_limits<T>::quiet_NaN();
     if (peakMode == freePeaks)
     {
         pickFreePeaks (numBins);
@@ -305,6 +316,54 @@ void PhaseLockedVocoder<T>::processSpectrum (const T* inReal, const T* inImag, T
     frameCounter = (frameCounter + 1) % renormalisePeriod;
     for (int k = 0; k < numBins; ++k)
         outImag[k] = -outImag[k];
+}
+
+template <typename T>
+void PhaseLockedVocoder<T>::silentSpectrum (const T* zeroReal, const T* zeroImag, T* outReal, T* outImag, int numBins)
+{
+    if (! lastSpectrumSilent || regionCount > (int) silentCosine.size())
+    {
+        processSpectrum (zeroReal, zeroImag, outReal, outImag, numBins);
+        return;
+    }
+    // The same steps as processSpectrum on the same regions, the output (zeros) left out.
+    if (! (silentRatio == ratio))
+    {
+        for (int r = 0; r < regionCount; ++r)
+        {
+            const T position = interpolatedPeak (peaks[(size_t) r]);
+            const T shift = ratio * position - position;
+            const T angle = (T) (-shift * phaseStep);
+            silentTurns[(size_t) r] = ratio * position <= 0 ? 0 : 1;
+            silentCosine[(size_t) r] = std::cos (angle);
+            silentSine[(size_t) r] = std::sin (angle);
+        }
+        silentRatio = ratio;
+    }
+    for (int r = 0; r < regionCount; ++r)
+    {
+        const int lo = lowerBound (r);
+        const int hi = upperBound (r, numBins);
+        if (lo >= hi || silentTurns[(size_t) r] == 0)
+            continue;
+        const int peak = peaks[(size_t) r];
+        const T cosine = silentCosine[(size_t) r];
+        const T sine = silentSine[(size_t) r];
+        T cr = phasorReal[(size_t) peak] * cosine - phasorImag[(size_t) peak] * sine;
+        T ci = phasorReal[(size_t) peak] * sine + phasorImag[(size_t) peak] * cosine;
+        if (frameCounter == 0)
+        {
+            const T length = std::sqrt (cr * cr + ci * ci);
+            if (length > 0)
+            {
+                cr /= length;
+                ci /= length;
+            }
+        }
+        std::fill (phasorReal.begin() + lo, phasorReal.begin() + hi, cr);
+        std::fill (phasorImag.begin() + lo, phasorImag.begin() + hi, ci);
+    }
+    frameCounter = (frameCounter + 1) % renormalisePeriod;
 }
 
 template class PhaseLockedVocoder<double>;

@@ -2,6 +2,7 @@
 
 #include "dsp/effects/pitch/ShortTimeFourierProcessor.h"
 
+#include <limits>
 #include <vector>
 
 namespace Norvex
@@ -42,6 +43,9 @@ public:
 
 protected:
     void processSpectrum (const T* inReal, const T* inImag, T* outReal, T* outImag, int numBins) override;
+    // The last spectrum was silent as well: its regions (found on powers of zero) stand, and only
+    // the phasors turn as processSpectrum turns them, from angles kept while the ratio stays.
+    void silentSpectrum (const T* zeroReal, const T* zeroImag, T* outReal, T* outImag, int numBins) override;
     void resetState() override;
     void sizesChanged (int, int, int) override { setUp(); }
 
@@ -70,6 +74,12 @@ private:
     std::vector<T> phasorReal;
     std::vector<T> phasorImag;
     std::vector<T> conjugateImag;
+    // Silence: whether the last spectrum processed was all zeros, and the rotation of each of its
+    // regions for the ratio it was computed at (a NaN ratio: none yet). Audio thread.
+    bool lastSpectrumSilent = false;
+    T silentRatio = std::numeric_limits<T>::quiet_NaN();
+    std::vector<T> silentCosine, silentSine;
+    std::vector<char> silentTurns;
 };
 
 extern template class PhaseLockedVocoder<double>;

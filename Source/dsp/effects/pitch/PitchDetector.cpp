@@ -51,6 +51,29 @@ void BufferedAccumulator<T, R>::push (const T* samples, int count)
     }
 }
 
+template <typename T, typename R>
+void BufferedAccumulator<T, R>::skipSilence (int count)
+{
+    while (count > 0)
+    {
+        const int k = std::min ({ count, hop, length - fill });
+        fill += k;
+        count -= k;
+        if (fill >= length)
+        {
+            totalSamples += length;
+            ++analysisCount;
+            fill -= hop;
+        }
+    }
+}
+
+template <typename T, typename R>
+bool BufferedAccumulator<T, R>::windowHoldsOnlyZeros() const
+{
+    return std::all_of (buffer.begin(), buffer.end(), [] (T x) { return x == T (0); });
+}
+
 template <typename T>
 PitchDetector<T>::PitchDetector (int length)
     : windowLength (length), work (4 * length + 2), headEnergy (length / 2), tailEnergy (length / 2),
@@ -322,8 +345,9 @@ PitchAccumulator<T>::PitchAccumulator (int windowLength, int hopLength, int dete
 }
 
 template <typename T>
-void PitchAccumulator<T>::analyse (const T* window, int)
+void PitchAccumulator<T>::analyse (const T* window, int length)
 {
+    lastWindowSilent = std::all_of (window, window + length, [] (T x) { return x == T (0); });
     lastResult.store (detector.detect (window, mode), std::memory_order_relaxed);
 }
 

@@ -43,6 +43,11 @@ public:
     int64_t getLastWindowEnd() const override;
     void push (const T* samples, int count) override;
 
+    // What pushing count exact zeros does to a window that holds only zeros: the counters and the
+    // place of the next analysis move on (each analysis of those zeros would give what the last did).
+    void skipSilence (int count);
+    bool windowHoldsOnlyZeros() const;
+
     int64_t getAnalysisCount() const { return analysisCount; }
     int getLength() const { return length; }
     int getHop() const { return hop; }
@@ -117,15 +122,24 @@ public:
 
     T getResult() const override { return lastResult.load (std::memory_order_relaxed); }
     void analyse (const T* window, int length) override;
+    // The window and the last one analysed hold only zeros (of either sign): more zeros change
+    // nothing but the counters (skipSilence). Reads the whole window: ask rarely. Audio thread.
+    bool holdsOnlySilence() const { return lastWindowSilent && this->windowHoldsOnlyZeros(); }
+    bool lastAnalysisWasSilent() const { return lastWindowSilent; }
 
     PitchDetector<T> detector;
     int mode;
 
 protected:
-    void onReset() override { lastResult.store (0, std::memory_order_relaxed); }
+    void onReset() override
+    {
+        lastResult.store (0, std::memory_order_relaxed);
+        lastWindowSilent = false;
+    }
 
 private:
     std::atomic<T> lastResult { 0 };
+    bool lastWindowSilent = false; // audio thread
 };
 
 extern template class BufferedAccumulator<double, double>;

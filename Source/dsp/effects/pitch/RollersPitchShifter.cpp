@@ -221,6 +221,7 @@ void RollersPitchShifter::analytic (float x, float& re, float& im)
 
 void RollersPitchShifter::process (const float* input, float* output, int numSamples)
 {
+    flushedForSilence = false;
     while (numSamples > 0)
     {
         const int n = std::min (numSamples, blockSize);
@@ -229,6 +230,25 @@ void RollersPitchShifter::process (const float* input, float* output, int numSam
         output += n;
         numSamples -= n;
     }
+}
+
+void RollersPitchShifter::skipSilence (int numSamples)
+{
+    // What the bands still hold can no longer be heard, but it would ring on against the turned
+    // oscillators when the signal comes back: it goes, as continuous play would have let it die.
+    if (! flushedForSilence)
+    {
+        chainA.reset();
+        chainB.reset();
+        delayA = 0.0f;
+        realBank.reset();
+        imaginaryBank.reset();
+        flushedForSilence = true;
+    }
+    // Sample by sample across the bands, so that their independent rotations overlap.
+    for (int i = 0; i < numSamples; ++i)
+        for (auto& shifter : shifters)
+            shifter.advance();
 }
 
 void RollersPitchShifter::processChunk (const float* input, float* output, int n)

@@ -80,6 +80,13 @@ public:
     float step (RollersLanes t, RollersLanes u)
     {
         const RollersLanes out = (t * positive + u * negative) * cosPhi + (u * positive + t * negative) * sinPhi;
+        advance();
+        return out[0] + out[1] + out[2] + out[3];
+    }
+
+    // What one sample of step does to the phase and the phasors, bit for bit, without the bands.
+    void advance()
+    {
         phi += omega;
         const RollersLanes s = sinPhi * cosOmega + cosPhi * sinOmega;
         const RollersLanes c = cosPhi * cosOmega - sinPhi * sinOmega;
@@ -87,7 +94,6 @@ public:
         cosPhi = c;
         if (--countdown < 1)
             resynchronise();
-        return out[0] + out[1] + out[2] + out[3];
     }
 
 private:
@@ -110,6 +116,10 @@ public:
     RollersPitchShifter();
 
     void process (const float* input, float* output, int numSamples);
+    // Skipped on silence (its bands holding only what can no longer be heard): the bands are
+    // flushed once and every band's oscillator moves on as numSamples of processing would move it.
+    // Audio thread.
+    void skipSilence (int numSamples);
     void setRatio (float newRatio);
     float getRatio() const { return ratio; }
     void reset();
@@ -142,6 +152,7 @@ private:
     RollersFilterBank imaginaryBank;
     std::array<RollersFrequencyShifter, RollersFilterBank::groupCount> shifters;
     std::vector<float> real, imaginary, accumulator;
+    bool flushedForSilence = false; // audio thread: since the last block processed
 };
 
 } // namespace Norvex

@@ -123,8 +123,41 @@ void FrequencySpectrumProcessor<T>::process (const T* input, T* output, int numS
 }
 
 template <typename T>
+bool FrequencySpectrumProcessor<T>::holdsOnlySilence() const
+{
+    const auto zero = [] (const AlignedBuffer<T>& values)
+    { return std::all_of (values.begin(), values.end(), [] (T x) { return x == T (0); }); };
+    return zero (inputHop) && zero (outputHop) && zero (analysisFrame) && zero (overlapSum);
+}
+
+template <typename T>
+void FrequencySpectrumProcessor<T>::skipSilence (int numSamples)
+{
+    while (numSamples > 0)
+    {
+        const int k = std::min (numSamples, hopSize - hopFill);
+        hopFill += k;
+        numSamples -= k;
+        if (hopFill < hopSize)
+            break;
+        hopFill = 0;
+        // A frame of zeros transforms to zeros: the buffers keep them, and so does the overlap.
+        hopReceived (inputHop.data(), hopSize);
+        if (! inputSpectrumCleared)
+        {
+            inputReal.clear();
+            inputImag.clear();
+            inputSpectrumCleared = true;
+        }
+        silentSpectrum (inputReal.data(), inputImag.data(), outputReal.data(), outputImag.data(), bins);
+        hopProduced (outputHop.data(), hopSize);
+    }
+}
+
+template <typename T>
 void FrequencySpectrumProcessor<T>::processHop()
 {
+    inputSpectrumCleared = false;
     const int n = frameSize;
     const int h = hopSize;
     hopReceived (inputHop.data(), h);

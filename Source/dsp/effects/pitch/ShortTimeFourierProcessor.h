@@ -32,6 +32,14 @@ public:
     void setBlockSize (int numSamples) { blockSizeChanged (numSamples); }
     // Clears all audio and the subclass's state.
     void reset();
+    // Every buffer of audio holds only zeros (either sign): silence in gives zeros out, and only the
+    // place in the hop and what the subclass keeps from frame to frame move on. Reads every buffer:
+    // ask rarely. Audio thread.
+    bool holdsOnlySilence() const;
+    // What processing numSamples of exact zeros does to an engine that holds only silence: the place
+    // in the hop moves on and each hop completed hands the subclass a silent spectrum
+    // (silentSpectrum). Audio thread.
+    void skipSilence (int numSamples);
 
     int getLatency() const { return frameSize; }
     int getFrameSize() const { return frameSize; }
@@ -46,6 +54,12 @@ protected:
     // Spectrum of one frame (the usual DFT, bins 0 .. N x P / 2) to the spectrum to resynthesise.
     virtual void processSpectrum (const T* inReal, const T* inImag, T* outReal, T* outImag, int numBins) = 0;
     virtual void hopProduced (T*, int) {}
+    // A frame of zeros skipped in silence: by default its (zero) spectrum is processed and the
+    // result, zeros, left unused; a subclass may move its state on more cheaply.
+    virtual void silentSpectrum (const T* zeroReal, const T* zeroImag, T* outReal, T* outImag, int numBins)
+    {
+        processSpectrum (zeroReal, zeroImag, outReal, outImag, numBins);
+    }
     virtual void sampleRateChanged (float) {}
     virtual void blockSizeChanged (int) {}
     virtual void resetState() {}
@@ -78,6 +92,7 @@ private:
     AlignedBuffer<T> analysisWindow;
     AlignedBuffer<T> synthesisWindow;
     AlignedBuffer<T> inputReal, inputImag, outputReal, outputImag;
+    bool inputSpectrumCleared = false; // the input spectrum holds the zeros skipSilence hands on
 };
 
 extern template class FrequencySpectrumProcessor<double>;

@@ -130,6 +130,38 @@ void Transposer::onReset()
     for (auto* vocoder : { &lowVocoder, &mediumVocoder, &highVocoder })
         vocoder->reset();
     filterBank.reset();
+    filterBankQuiet.restart();
+}
+
+bool Transposer::isAtRest() const
+{
+    const int current = routine.load (std::memory_order_relaxed);
+    if (current == PassThrough)
+        return lastRoutine != LowQuality && lastRoutine != MediumQuality && lastRoutine != HighQuality;
+    // A routine switched to: the next block resets the vocoder it starts.
+    if (current != lastRoutine)
+        return false;
+    if (const auto* vocoder = vocoderFor (current))
+        return vocoder->holdsOnlySilence();
+    return current == FilterBank && filterBankQuiet.isLongEnough (getSampleRate(), restHoldSeconds);
+}
+
+bool Transposer::isStillAtRest() const
+{
+    // Skipped, the state changes only as silence changes it: what can end the rest is a routine
+    // switched to.
+    const int current = routine.load (std::memory_order_relaxed);
+    if (current == PassThrough)
+        return isAtRest();
+    return current == lastRoutine;
+}
+
+void Transposer::onSilenceSkipped (int numSamples)
+{
+    if (auto* vocoder = vocoderFor (lastRoutine))
+        vocoder->skipSilence (numSamples);
+    else if (lastRoutine == FilterBank)
+        filterBank.skipSilence (numSamples);
 }
 
 void Transposer::runFilterBank (const double* input, double* output, int numSamples)
@@ -163,7 +195,9 @@ void Transposer::processActiveDouble0 (const double* input, double* output, int 
     if (vocoder != nullptr)
         vocoder->process (input, output, numSamples);
     else if (current == FilterBank)
-        runFilterBank (input, output, numSamples);
+        filterBankQuiet.followRun (
+            { input }, { output }, numSamples, QuietCount::inaudibleLevel,
+            [&] { runFilterBank (input, output, numSamples); }, QuietCount::inaudibleLevel);
     else if (input != output)
         std::memmove (output, input, (size_t) numSamples * sizeof (double));
 }

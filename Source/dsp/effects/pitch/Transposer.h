@@ -3,6 +3,7 @@
 #include "dsp/effects/pitch/PhaseLockedVocoder.h"
 #include "dsp/effects/pitch/RollersPitchShifter.h"
 #include "framework/dsp/AlignedBuffer.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
 #include <atomic>
@@ -40,18 +41,22 @@ public:
     double getRatio() const { return lowVocoder.ratio; }
     bool isPassingThrough() const { return routine.load (std::memory_order_relaxed) == PassThrough; }
     // Passing through with no algorithm waiting: the next block only notes that it passed through,
-    // which matters only to a vocoder switched to later (it starts from silence).
-    bool isAtRest() const override
-    {
-        return isPassingThrough() && lastRoutine != LowQuality && lastRoutine != MediumQuality
-               && lastRoutine != HighQuality;
-    }
+    // which matters only to a vocoder switched to later (it starts from silence). Shifting, at rest
+    // on the routine the last block ran: a vocoder when it holds only silence (checked in full: ask
+    // rarely), the filter bank after half a second of input and output within the inaudible level
+    // (QuietCount). While an owner skips it, the vocoder's phases turn and the filter bank's
+    // oscillators move on as silence would move them (its bands, inaudible, are flushed). Audio
+    // thread.
+    bool isAtRest() const override;
+    bool isStillAtRest() const override;
+    static constexpr double restHoldSeconds = 0.5;
     bool hasChangesWaiting() const override { return algorithmChanged.load (std::memory_order_acquire); }
 
 protected:
     void onSampleRateChanged (float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;
+    void onSilenceSkipped (int numSamples) override;
     void processActiveDouble0 (const double* input, double* output, int numSamples) override;
 
 private:
@@ -67,6 +72,10 @@ private:
 
     static Routine routineFor (const String& algorithm);
     PhaseLockedVocoder<double>* vocoderFor (int routineIndex);
+    const PhaseLockedVocoder<double>* vocoderFor (int routineIndex) const
+    {
+        return const_cast<Transposer*> (this)->vocoderFor (routineIndex);
+    }
     void selectRoutine();
     void updateShift();
     void runFilterBank (const double* input, double* output, int numSamples);
@@ -81,6 +90,7 @@ private:
     int lastRoutine = FilterBank;
     AlignedBuffer<float> filterInput { 512 };
     AlignedBuffer<float> filterOutput { 512 };
+    QuietCount filterBankQuiet; // audio thread: the filter bank's blocks; a reset restarts it
 };
 
 } // namespace Norvex

@@ -3,8 +3,13 @@
 #include "dsp/effects/modulation/Chorus.h"
 #include "dsp/effects/modulation/Flanger.h"
 #include "dsp/effects/modulation/MultimodeChorus.h"
+#include "dsp/effects/modulation/MultimodeTremolo.h"
 #include "dsp/effects/modulation/Phaser.h"
 #include "dsp/effects/modulation/Tremolo.h"
+#include "dsp/effects/pitch/Droptaver.h"
+#include "dsp/effects/pitch/GuitarTuner.h"
+#include "dsp/effects/pitch/PitchShifterAlgorithms.h"
+#include "dsp/effects/pitch/Transposer.h"
 #include "support/AllocationCounter.h"
 #include "support/RestThroughSilence.h"
 
@@ -271,6 +276,29 @@ std::function<std::unique_ptr<Norvex::AudioProcessor>()> multimode (int model)
     };
 }
 
+// A pitch block on at a shift (or the tuner on, muted or not), its algorithm named when asked.
+template <typename Block>
+std::function<std::unique_ptr<Norvex::AudioProcessor>()> pitchBlock (int parameter, float value,
+                                                                     const char* algorithm = nullptr,
+                                                                     int secondParameter = -1, float secondValue = 0.0f)
+{
+    return [=]
+    {
+        auto block = std::make_unique<Block> (Norvex::String ("Pitch"));
+        block->setParameter (0, 1.0f);
+        block->setParameter (parameter, value);
+        if (secondParameter >= 0)
+            block->setParameter (secondParameter, secondValue);
+        if (algorithm != nullptr)
+            block->setMetadata (Norvex::String (Norvex::PitchShifterAlgorithms::algorithmKey),
+                                Norvex::Variant (algorithm));
+        block->setSampleRate (48000.0f);
+        block->setBlockSize (128);
+        block->reset();
+        return std::unique_ptr<Norvex::AudioProcessor> (std::move (block));
+    };
+}
+
 const RestCase restCases[] = {
     { "chorus, mono", prepared<Norvex::Chorus>, 0 },
     { "chorus, mono to stereo", prepared<Norvex::Chorus>, 2 },
@@ -292,6 +320,29 @@ const RestCase restCases[] = {
     { "cassette delay, stereo", multimode<Norvex::MultimodeDelay> (Norvex::MultimodeDelay::Cassette), 3, 7500, 7500 },
     { "50s echo, mono to stereo", multimode<Norvex::MultimodeDelay> (Norvex::MultimodeDelay::FiftiesEcho), 2, 7500,
       7500 },
+    // The tremolo models run oversampled, their loops feeding back.
+    { "pump tremolo, mono", multimode<Norvex::MultimodeTremolo> (Norvex::MultimodeTremolo::Pump), 0 },
+    { "vintage tremolo, mono to stereo", multimode<Norvex::MultimodeTremolo> (Norvex::MultimodeTremolo::Vintage), 2 },
+    { "vowel tremolo, stereo", multimode<Norvex::MultimodeTremolo> (Norvex::MultimodeTremolo::Vowel), 3 },
+    { "doppler tremolo, mono to stereo", multimode<Norvex::MultimodeTremolo> (Norvex::MultimodeTremolo::Doppler), 2 },
+    { "doppler tremolo, stereo", multimode<Norvex::MultimodeTremolo> (Norvex::MultimodeTremolo::Doppler), 3 },
+    // The pitch blocks: the vocoders' phases and the filter bank's oscillators run on in silence.
+    { "octaver", pitchBlock<Norvex::Droptaver> (Norvex::Droptaver::ShiftParameter, 0.0f), 0 },
+    { "octaver, medium vocoder",
+      pitchBlock<Norvex::Droptaver> (Norvex::Droptaver::ShiftParameter, 0.4f,
+                                     Norvex::PitchShifterAlgorithms::mediumQualityName),
+      0 },
+    { "transposer", pitchBlock<Norvex::Transposer> (Norvex::Transposer::ShiftParameter, 0.3f), 0 },
+    { "transposer, continuous shift",
+      pitchBlock<Norvex::Transposer> (Norvex::Transposer::SemitoneModeParameter, 0.0f, nullptr,
+                                      Norvex::Transposer::ShiftParameter, 0.71f),
+      0 },
+    { "transposer, high vocoder",
+      pitchBlock<Norvex::Transposer> (Norvex::Transposer::ShiftParameter, 0.8f,
+                                      Norvex::PitchShifterAlgorithms::highQualityName),
+      0 },
+    { "tuner", pitchBlock<Norvex::GuitarTuner> (Norvex::GuitarTuner::MuteParameter, 0.0f), 0 },
+    { "tuner muted, stereo", pitchBlock<Norvex::GuitarTuner> (Norvex::GuitarTuner::MuteParameter, 1.0f), 3 },
 };
 } // namespace
 

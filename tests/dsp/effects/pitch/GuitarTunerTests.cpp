@@ -227,3 +227,64 @@ TEST_F (TunerFixture, ProcessingAllocatesNothingAndReadoutsRunAlongside)
     reader.join();
     EXPECT_EQ (allocations, 0);
 }
+
+// On silence the tuner rests once its window and its last analysis hold only zeros, playing or
+// muted. Skipped while playing, its analyses keep their places, so that a tone after the silence
+// reads, block by block, what continuous play reads; muted, they start again from where the silence
+// began, and the tone reads the same note once a window of it has been analysed.
+TEST (GuitarTuner, RestsOnSilenceAndReadsAsContinuousPlayAfterIt)
+{
+    for (const bool muted : { false, true })
+    {
+        SCOPED_TRACE (muted ? "muted" : "playing");
+        std::vector<double> readings[2];
+        int blocksToRest = -1;
+        for (const bool resting : { false, true })
+        {
+            GuitarTuner tuner { String ("Guitar Tuner") };
+            tuner.setParameter (GuitarTuner::StatusParameter, 1.0f);
+            tuner.setParameter (GuitarTuner::MuteParameter, muted ? 1.0f : 0.0f);
+            tuner.setSampleRate (48000.0f);
+            tuner.setBlockSize (100);
+            std::vector<double> in (100), out (100);
+            int64_t t = 0;
+            bool rests = false;
+            const auto play = [&] (double hz, int blocks)
+            {
+                for (int b = 0; b < blocks; ++b)
+                {
+                    for (double& x : in)
+                        x = hz > 0.0 ? 0.4 * std::sin (twoPi * hz * (double) t++ / 48000.0) : 0.0;
+                    if (hz == 0.0 && resting
+                        && (rests ? tuner.staysAtRestOnSilence() : (rests = tuner.restsOnSilence())))
+                    {
+                        tuner.skipSilence (100);
+                        if (blocksToRest < 0)
+                            blocksToRest = b + 1;
+                    }
+                    else
+                    {
+                        rests = false;
+                        tuner.processDoubleLayout0 (in.data(), out.data(), 100);
+                    }
+                    TuningInfo info;
+                    tuner.getTuningInfo (info);
+                    readings[resting ? 1 : 0].push_back (info.frequency);
+                }
+            };
+            play (196.0, 200);
+            play (0.0, 1000);
+            // A block length that does not divide the hop: the analyses fall inside the blocks.
+            play (330.0, 200);
+        }
+        EXPECT_GT (blocksToRest, 0);
+        EXPECT_LE (blocksToRest, 100); // the window (4096 samples) and a hop after it
+        if (! muted)
+        {
+            EXPECT_EQ (readings[0], readings[1]);
+        }
+        EXPECT_EQ (readings[0][1199], 0.0); // the silence reads no pitch
+        EXPECT_NEAR (readings[1].back(), readings[0].back(), 0.05);
+        EXPECT_NEAR (readings[0].back(), 330.0, 2.0);
+    }
+}
