@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 // Loading the user's presets and neural traces into the rig. Both change the rig through the host
 // parameters and the current program's metadata, so the host, the editor and the dispatch see every
@@ -44,6 +45,39 @@ const Variant& metadataOf (const Norvex::Program& program, const String& key)
 {
     static const Variant none;
     return program.hasMetadata (key) ? program.getMetadataEntry (key).value : none;
+}
+
+// Whether two entries hold the same value (a cache miss at worst when not). The variant's own
+// comparison holds a null equal to nothing, and a trace program's entries may be null.
+bool isSameValue (const Variant& a, const Variant& b)
+{
+    if (a.getType() != b.getType())
+        return false;
+    if (a.isString())
+        return a.getString().equals (b.getString());
+    if (a.isObject())
+    {
+        const auto &x = *a.getMembers(), &y = *b.getMembers();
+        if (&x == &y)
+            return true;
+        if (x.size() != y.size())
+            return false;
+        for (int i = 0; i < x.size(); ++i)
+            if (! x[i].name.equals (y[i].name) || ! isSameValue (x[i].value, y[i].value))
+                return false;
+        return true;
+    }
+    if (a.isArray())
+    {
+        const auto &x = *a.getElements(), &y = *b.getElements();
+        if (x.size() != y.size())
+            return false;
+        for (int i = 0; i < x.size(); ++i)
+            if (! isSameValue (x[i], y[i]))
+                return false;
+        return true;
+    }
+    return a.isNull() || a == b;
 }
 
 // A missing or non-text entry reads as the empty text.
@@ -155,16 +189,26 @@ Norvex::Result ProcessorTraceLoader::readAndCheck (const Norvex::Program& itemTo
 {
     const bool merged = isMergedTraceTypeText (Norvex::juce_ext::toJuce (traceTextOf (itemToLoad, traceTypeKey)));
     const String* const mergedKeys[] = { &tracerAmpTraceKey, stompTraceKeys[0], stompTraceKeys[1], stompTraceKeys[2] };
+    std::optional<ReadTraces> checkedBefore = std::exchange (lastPlayable, std::nullopt);
     for (size_t k = 0; k < (merged ? std::size (mergedKeys) : size_t (1)); ++k)
     {
         const Variant& embedded = metadataOf (itemToLoad, *mergedKeys[k]);
         if (embedded.isNull() || (embedded.isString() && embedded.getString().isEmpty()))
             continue;
-        read[k] = readEmbeddedTrace (embedded);
-        if (const auto played = ProcessorTraceSlots::checkTrace (read[k].has_value() ? &*read[k] : nullptr);
-            played.failed())
-            return played;
+        if (checkedBefore.has_value() && (*checkedBefore)[k].program.has_value()
+            && isSameValue ((*checkedBefore)[k].embedded, embedded))
+        {
+            read[k] = std::move ((*checkedBefore)[k]);
+            continue;
+        }
+        read[k].embedded = embedded;
+        read[k].program = readEmbeddedTrace (embedded);
+        auto checked = ProcessorTraceSlots::checkTrace (read[k].program.has_value() ? &*read[k].program : nullptr);
+        if (checked.verdict.failed())
+            return checked.verdict;
+        read[k].model = std::move (checked.model);
     }
+    lastPlayable = read;
     return Norvex::Result::ok();
 }
 
@@ -174,10 +218,11 @@ Norvex::Result ProcessorTraceLoader::check (const Norvex::Program& itemToLoad) c
     return readAndCheck (itemToLoad, read);
 }
 
-void ProcessorTraceLoader::setSlotEntry (const String& slotKey, const Norvex::Program& slotProgram)
+void ProcessorTraceLoader::setSlotEntry (const String& slotKey, const Norvex::Program& slotProgram,
+                                         const Norvex::String& model)
 {
     const String text = exportProgramText (slotProgram);
-    traceSlots.takeReadTrace (text, slotProgram);
+    traceSlots.takeReadTrace (text, slotProgram, model);
     application.setProgramMetadata (slotKey, Variant (text));
     traceSlots.dropReadTrace();
 }
@@ -187,7 +232,10 @@ void ProcessorTraceLoader::load (const Norvex::Program& itemToLoad, int slot, bo
 {
     // A refused item changes nothing: the program, the session and the slots keep what plays.
     ReadTraces read;
-    if (const auto refusal = readAndCheck (itemToLoad, read); refusal.failed())
+    const Norvex::Result refusal = readAndCheck (itemToLoad, read);
+    // What this load read is its own: a later load reads its item again.
+    lastPlayable.reset();
+    if (refusal.failed())
     {
         Norvex::writeLogLine (String ("Trace not loaded: ") + refusal.getMessage());
         return;
@@ -249,10 +297,10 @@ void ProcessorTraceLoader::applyMergedTrace (const Norvex::Program& traceItem, c
     }
     application.setProgramMetadata (traceNameKey, Variant (traceItem.getName()));
 
-    setSlotEntry (tracerAmpTraceKey, makeSlotProgram (read[0]));
+    setSlotEntry (tracerAmpTraceKey, makeSlotProgram (read[0].program), read[0].model);
     if (! locks.stomps)
         for (size_t k = 0; k < std::size (stompTraceKeys); ++k)
-            setSlotEntry (*stompTraceKeys[k], makeSlotProgram (read[k + 1]));
+            setSlotEntry (*stompTraceKeys[k], makeSlotProgram (read[k + 1].program), read[k + 1].model);
 
     for (const String* key : { &profilePackKey, &profileNameKey, &profileReferenceKey })
         application.setProgramMetadata (*key, Variant (String()));
@@ -261,22 +309,21 @@ void ProcessorTraceLoader::applyMergedTrace (const Norvex::Program& traceItem, c
     flags.loadingTrace = false;
 }
 
-void ProcessorTraceLoader::loadTraceIntoSlot (const Norvex::Program& traceItem,
-                                              const std::optional<Norvex::Program>& read, int slot,
+void ProcessorTraceLoader::loadTraceIntoSlot (const Norvex::Program& traceItem, const ReadTrace& read, int slot,
                                               const SectionLocks& locks)
 {
-    Norvex::Program slotProgram = makeSlotProgram (read);
+    Norvex::Program slotProgram = makeSlotProgram (read.program);
     slotProgram.setName (traceItem.getName());
     slotProgram.setMetadata (traceQxIdKey, metadataOf (traceItem, traceQxIdKey));
 
     if (slot == ampSlot)
-        loadAmpSlot (traceItem, slotProgram, locks);
+        loadAmpSlot (traceItem, slotProgram, read.model, locks);
     else if (slot >= 1 && slot <= 3)
-        loadStompSlot (slotProgram, slot);
+        loadStompSlot (slotProgram, read.model, slot);
 }
 
 void ProcessorTraceLoader::loadAmpSlot (const Norvex::Program& traceItem, const Norvex::Program& slotProgram,
-                                        const SectionLocks& locks)
+                                        const Norvex::String& model, const SectionLocks& locks)
 {
     const int32_t previousKind = flags.profileAmpKind;
     flags.profileAmpKind = 3;
@@ -285,7 +332,7 @@ void ProcessorTraceLoader::loadAmpSlot (const Norvex::Program& traceItem, const 
     else
         resetRigForTrace (locks);
 
-    setSlotEntry (tracerAmpTraceKey, slotProgram);
+    setSlotEntry (tracerAmpTraceKey, slotProgram, model);
     for (int k = 0; k < slotProgram.getNumParameters(); ++k)
         if (const int index = rig.getBinders().ampTraceBinder.getBoundIndex (k, -1); index >= 0)
             setHostParameterChecked (index, slotProgram.getParameter (k).value);
@@ -339,10 +386,10 @@ void ProcessorTraceLoader::resetRigForTrace (const SectionLocks& locks)
     application.setSessionMetadata (profileKey, Variant (String()));
 }
 
-void ProcessorTraceLoader::loadStompSlot (const Norvex::Program& slotProgram, int slot)
+void ProcessorTraceLoader::loadStompSlot (const Norvex::Program& slotProgram, const Norvex::String& model, int slot)
 {
     const size_t position = size_t (slot - 1);
-    setSlotEntry (*stompTraceKeys[position], slotProgram);
+    setSlotEntry (*stompTraceKeys[position], slotProgram, model);
     auto& binder = rig.getBinders().stompTraceBinders[position];
     for (int k = 0; k < slotProgram.getNumParameters(); ++k)
         if (const int index = binder.getBoundIndex (k, -1); index >= 0)

@@ -74,19 +74,27 @@ private:
     void switchOnInOneGesture (int index);
     std::optional<Norvex::Program> readEmbeddedTrace (const Norvex::Variant& embedded) const;
     // The item's traces as a load reads them, once: the amplifier's (or the single trace), then a
-    // merged item's three stomps; none where the item carries none.
-    using ReadTraces = std::array<std::optional<Norvex::Program>, 4>;
+    // merged item's three stomps; none where the item carries none. Each with the model JSON its
+    // check decoded, and the item's entry it was read from.
+    struct ReadTrace
+    {
+        Norvex::Variant embedded;
+        std::optional<Norvex::Program> program;
+        Norvex::String model;
+    };
+    using ReadTraces = std::array<ReadTrace, 4>;
     Norvex::Result readAndCheck (const Norvex::Program& itemToLoad, ReadTraces& read) const;
     Norvex::Program makeSlotProgram (const std::optional<Norvex::Program>& read) const;
     // A slot's entry in the program: the slot program's export text, handed to the slots with the
     // program itself, so that they play it without reading the text again.
-    void setSlotEntry (const Norvex::String& slotKey, const Norvex::Program& slotProgram);
+    void setSlotEntry (const Norvex::String& slotKey, const Norvex::Program& slotProgram, const Norvex::String& model);
     void applyMergedTrace (const Norvex::Program& traceItem, const ReadTraces& read, const SectionLocks& locks);
-    void loadTraceIntoSlot (const Norvex::Program& traceItem, const std::optional<Norvex::Program>& read, int slot,
+    void loadTraceIntoSlot (const Norvex::Program& traceItem, const ReadTrace& read, int slot,
                             const SectionLocks& locks);
-    void loadAmpSlot (const Norvex::Program& traceItem, const Norvex::Program& slotProgram, const SectionLocks& locks);
+    void loadAmpSlot (const Norvex::Program& traceItem, const Norvex::Program& slotProgram, const Norvex::String& model,
+                      const SectionLocks& locks);
     void resetRigForTrace (const SectionLocks& locks);
-    void loadStompSlot (const Norvex::Program& slotProgram, int slot);
+    void loadStompSlot (const Norvex::Program& slotProgram, const Norvex::String& model, int slot);
     // The export text of a program, as a slot entry keeps it (see ProgramExportText.h).
     Norvex::String exportProgramText (const Norvex::Program& program) const;
 
@@ -98,4 +106,8 @@ private:
     ProcessorLoadFlags flags;
     const Norvex::Program& defaultProgram;
     SessionEntryWriter writeSessionEntry;
+    // The traces of the item checked last, when the chain plays them all: the load that follows the
+    // check (the editor checks an item before it loads it) takes them for the entries they were read
+    // from, instead of reading and checking them again.
+    mutable std::optional<ReadTraces> lastPlayable;
 };

@@ -67,24 +67,25 @@ struct ProcessorTraceSlots::Slot
     bool carriesTraceType;
 };
 
-Norvex::Result ProcessorTraceSlots::checkModel (const Norvex::Program& trace)
+ProcessorTraceSlots::CheckedTrace ProcessorTraceSlots::checkModel (const Norvex::Program& trace)
 {
     const String encoded = trace.getMetadataText (traceDataKey);
     if (encoded.isEmpty())
-        return Norvex::Result::ok();
-    const String model = decodeTraceData (encoded);
-    if (model.isEmpty())
-        return Norvex::Result::fail ("The trace's model is damaged.");
-    const Norvex::Result played = Norvex::NeuralTraceModelSlot::check (model);
+        return {};
+    CheckedTrace checked { Norvex::Result::ok(), decodeTraceData (encoded) };
+    if (checked.model.isEmpty())
+        return { Norvex::Result::fail ("The trace's model is damaged."), {} };
+    const Norvex::Result played = Norvex::NeuralTraceModelSlot::check (checked.model);
     if (played.failed())
-        return Norvex::Result::fail (String ("The trace's model cannot play: ") + played.getMessage());
-    return played;
+        return { Norvex::Result::fail (String ("The trace's model cannot play: ") + played.getMessage()), {} };
+    return checked;
 }
 
-Norvex::Result ProcessorTraceSlots::checkTrace (const Norvex::Program* trace)
+ProcessorTraceSlots::CheckedTrace ProcessorTraceSlots::checkTrace (const Norvex::Program* trace)
 {
     if (trace == nullptr)
-        return Norvex::Result::fail ("The trace cannot be read: it is damaged, or it was made for another user.");
+        return { Norvex::Result::fail ("The trace cannot be read: it is damaged, or it was made for another user."),
+                 {} };
     return checkModel (*trace);
 }
 
@@ -99,7 +100,8 @@ Norvex::String ProcessorTraceSlots::mapTonestackModel (const Norvex::String& tra
     return Norvex::traceTonestackToTracerTonestack (traceTonestackModel);
 }
 
-void ProcessorTraceSlots::takeReadTrace (const Norvex::String& text, const Norvex::Program& trace)
+void ProcessorTraceSlots::takeReadTrace (const Norvex::String& text, const Norvex::Program& trace,
+                                         const Norvex::String& model)
 {
     // As the text reads: the program's object onto the trace template.
     Norvex::Variant object;
@@ -112,12 +114,14 @@ void ProcessorTraceSlots::takeReadTrace (const Norvex::String& text, const Norve
     }
     readText = text;
     readTrace = std::move (asRead);
+    readModel = model;
 }
 
 void ProcessorTraceSlots::dropReadTrace()
 {
     readText = String();
     readTrace.reset();
+    readModel = String();
 }
 
 void ProcessorTraceSlots::loadAmp (const Norvex::String& text, bool doNotRecord)
@@ -154,11 +158,13 @@ void ProcessorTraceSlots::loadSlot (const Slot& slot, const Norvex::String& text
     const Norvex::Program& traceTemplate = services.traceManager.defaultTraceProgram;
     Norvex::Program trace (traceTemplate);
     bool read = false;
-    Norvex::Result playable = Norvex::Result::ok();
+    // The model is decoded from the trace once, by its check; the program keeps the base64 text.
+    CheckedTrace checked;
     if (readTrace.has_value() && ! text.isEmpty() && text == readText)
     {
         // Read and checked by the trace loader a moment ago.
         trace = *readTrace;
+        checked.model = readModel;
         read = true;
     }
     else
@@ -167,8 +173,10 @@ void ProcessorTraceSlots::loadSlot (const Slot& slot, const Norvex::String& text
         read = ! decoded.isNull() && trace.fromVariant (decoded, nullptr).wasOk();
         // A stored trace the chain refuses (damaged, another user's, a model it cannot play) plays
         // nothing: the slot and its program show that, the entry stays, and the reason is kept.
-        playable = text.isEmpty() ? Norvex::Result::ok() : checkTrace (read ? &trace : nullptr);
+        if (! text.isEmpty())
+            checked = checkTrace (read ? &trace : nullptr);
     }
+    const Norvex::Result& playable = checked.verdict;
     refusals.at (static_cast<size_t> (slot.slot)) = playable.failed() ? playable.getMessage() : String();
     if (! read || playable.failed())
     {
@@ -184,8 +192,7 @@ void ProcessorTraceSlots::loadSlot (const Slot& slot, const Norvex::String& text
     }
 
     rig.muteTracerBriefly();
-    rig.setBlockMetadata (rig.blocks().tracer, slot.modelKey,
-                          Norvex::Variant (decodeTraceData (trace.getMetadataText (traceDataKey))));
+    rig.setBlockMetadata (rig.blocks().tracer, slot.modelKey, Norvex::Variant (checked.model));
     if (slot.carriesTraceType)
         if (const String* type = tracerTraceTypeOf (trace.getMetadataText (traceProgramTypeKey)))
             rig.setBlockMetadata (rig.blocks().tracer, TracerKeys::NeuralTracerAmpTraceType, Norvex::Variant (*type));

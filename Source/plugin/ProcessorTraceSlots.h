@@ -37,19 +37,28 @@ public:
     {
     }
 
-    // A trace the trace loader has read and checked, with the export text it stores it as: while it is
-    // held, a load of that very text into a slot plays it as read, without decoding and checking the
-    // text again. The loader holds it around its own store of the entry (message thread).
-    void takeReadTrace (const Norvex::String& text, const Norvex::Program& trace);
+    // A trace the trace loader has read and checked, with the export text it stores it as and the model
+    // JSON its check decoded: while it is held, a load of that very text into a slot plays it as read,
+    // without decoding and checking the text or the model again. The loader holds it around its own
+    // store of the entry (message thread).
+    void takeReadTrace (const Norvex::String& text, const Norvex::Program& trace, const Norvex::String& model);
     void dropReadTrace();
     // The text is recorded in the current trace unless `doNotRecord` (or a trace is loading).
     void loadAmp (const Norvex::String& text, bool doNotRecord);
     void loadStomp (const Norvex::String& slotKey, const Norvex::String& text, bool doNotRecord);
-    // Whether the chain would play the model a trace program carries, and why not (no model: ok).
-    static Norvex::Result checkModel (const Norvex::Program& trace);
+    // What a check finds: whether the chain would play the trace, and why not, with the model JSON the
+    // trace's base64 "TraceData" decodes to (empty when it carries none or is refused). The model is
+    // decoded here once; a load hands it to the chain as it is.
+    struct CheckedTrace
+    {
+        Norvex::Result verdict = Norvex::Result::ok();
+        Norvex::String model;
+    };
+    // Whether the chain would play the model a trace program carries (no model: ok).
+    static CheckedTrace checkModel (const Norvex::Program& trace);
     // Whether the chain would play a slot's trace as read: null when it could not be read (damaged,
     // or enciphered for another user), refused with the reason, as is a model the chain refuses.
-    static Norvex::Result checkTrace (const Norvex::Program* trace);
+    static CheckedTrace checkTrace (const Norvex::Program* trace);
     // Why the trace a slot's stored entry names does not play (an entry of a preset or a session
     // saved elsewhere or earlier, which stays as it is while the slot plays nothing); ok when the
     // slot plays its entry's trace or holds none. Slots as ProcessorServices numbers them.
@@ -78,4 +87,5 @@ private:
     std::array<Norvex::String, 4> refusals; // per slot, empty while it plays what its entry names
     Norvex::String readText;
     std::optional<Norvex::Program> readTrace;
+    Norvex::String readModel;
 };

@@ -112,6 +112,8 @@ void releaseContext (ggml_wgpu_context* ctx)
                     f.InstanceProcessEvents (ctx->instance);
                     f.InstanceRelease (ctx->instance);
                 }
+                if (ctx->holds_display)
+                    let_go_gl_display();
             });
         delete ctx->calls;
     }
@@ -120,9 +122,8 @@ void releaseContext (ggml_wgpu_context* ctx)
 }
 
 // The adapter the implementation offered for each back-end choice, remembered for the process once it
-// offered one. Asking again makes a new instance, and the drivers keep the threads of every
-// instance's display until the process ends (a software GL renderer: one per core, each time), so a run
-// that cannot use the adapter learns it from here.
+// offered one. Asking again would load and start the driver anew (a software GL renderer: its
+// compiler and two threads per core), so a run that cannot use the adapter learns it from here.
 struct OfferedAdapter
 {
     uint32_t backend = 0;
@@ -175,6 +176,7 @@ bool adapterServes (ggml_wgpu_context* ctx, uint32_t backend)
 bool createDeviceObjects (ggml_wgpu_context* ctx)
 {
     const functions& f = *ctx->api;
+    ctx->holds_display = hold_gl_display();
     ctx->instance = f.CreateInstance (nullptr);
     if (ctx->instance == nullptr)
         return false;

@@ -191,6 +191,70 @@ adapter_choice choose_adapter()
 
 namespace
 {
+// The holders of the default display and what the first found (see hold_gl_display).
+std::mutex glDisplayLock;
+int glDisplayHolders = 0;
+void* eglLibrary = nullptr;
+bool glDisplayOurs = false;
+
+using egl_get_display = void* (*) (void*);
+using egl_query_string = const char* (*) (void*, int32_t);
+using egl_terminate = uint32_t (*) (void*);
+using egl_release_thread = uint32_t (*)();
+constexpr int32_t egl_vendor = 0x3053;
+
+template <typename T>
+T eglFunction (const char* name)
+{
+    return eglLibrary == nullptr ? nullptr : reinterpret_cast<T> (dlsym (eglLibrary, name));
+}
+} // namespace
+
+bool hold_gl_display()
+{
+#ifdef __APPLE__
+    return false;
+#else
+    if (choose_adapter().backend != backend_opengles)
+        return false;
+    const std::lock_guard<std::mutex> guard (glDisplayLock);
+    if (glDisplayHolders++ > 0)
+        return true;
+    eglLibrary = dlopen ("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    const auto getDisplay = eglFunction<egl_get_display> ("eglGetDisplay");
+    const auto queryString = eglFunction<egl_query_string> ("eglQueryString");
+    // A display that answers is initialised already: someone else's, never ended here.
+    void* display = getDisplay != nullptr ? getDisplay (nullptr) : nullptr;
+    glDisplayOurs = display != nullptr && queryString != nullptr && queryString (display, egl_vendor) == nullptr;
+    return true;
+#endif
+}
+
+void let_go_gl_display()
+{
+#ifndef __APPLE__
+    const std::lock_guard<std::mutex> guard (glDisplayLock);
+    if (glDisplayHolders == 0)
+        return;
+    // The thread's current context is ended only once nothing is current on it.
+    if (const auto releaseThread = eglFunction<egl_release_thread> ("eglReleaseThread"))
+        releaseThread();
+    if (--glDisplayHolders > 0)
+        return;
+    const auto getDisplay = eglFunction<egl_get_display> ("eglGetDisplay");
+    const auto terminate = eglFunction<egl_terminate> ("eglTerminate");
+    if (glDisplayOurs && getDisplay != nullptr && terminate != nullptr)
+        if (void* display = getDisplay (nullptr))
+            terminate (display);
+    if (eglLibrary != nullptr)
+        dlclose (eglLibrary);
+    eglLibrary = nullptr;
+    glDisplayOurs = false;
+#endif
+}
+
+namespace
+{
 std::string textOf (string_view view)
 {
     if (view.data == nullptr)

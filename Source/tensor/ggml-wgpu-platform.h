@@ -350,6 +350,19 @@ struct adapter_choice
 };
 adapter_choice choose_adapter();
 
+// The process's default EGL display, on which the OpenGL ES implementation finds its adapter. It
+// opens the display through a libEGL of its own loading and, releasing its last instance, destroys
+// its contexts and unloads that libEGL without ending the display: the driver keeps the display's
+// threads (Mesa's software rasteriser: two per core and a shader cache thread) until the process
+// ends, and the next instance opens another display beside it. So each context holds libEGL from
+// before its instance is made (hold_gl_display) until everything it made is released
+// (let_go_gl_display, on the thread that made the calls, which lets go of the thread's current
+// context): the implementation meets the same display each time, and when the last holder lets go
+// the display is ended with its threads, unless it was in use before the first hold (a host's own).
+// Nothing on macOS or with another back-end (hold_gl_display says false: nothing to let go of).
+bool hold_gl_display();
+void let_go_gl_display();
+
 // What the adapter choice goes by: the adapter's kind and the names its driver gives.
 struct adapter_properties
 {

@@ -81,6 +81,8 @@ struct ggml_wgpu_context
     ggml_wgpu_api::call_thread* calls;
     // Set by the device's error callback: the device reported an error that nothing captured.
     bool failed;
+    // Holds the default display from before its instance was made (ggml_wgpu_api::hold_gl_display).
+    bool holds_display;
 };
 
 // The kernels' names in the order they are made and stored; kernel k's entry point is "kernel_" + name.

@@ -10,7 +10,7 @@
 // off; rows 4 to 8 the built-in program with the plate, then the hall reverb, the delay, the four
 // modulation effects, the space reverb; rows 9 on the table of block families: the built-in program
 // in mono and in stereo, the space reverb below its longest time, the shimmer, the analog delay, the
-// ensemble chorus, an overdrive, the wah and each cabinet alone.
+// ensemble chorus, an overdrive, the wah and each cabinet alone; then the distortion.
 // "secondsToIdle" is the silence the silent instance took to
 // go idle (-1: not within the pre-roll), "secondsQuietToIdle" the part of it after its output fell
 // below -120 dBFS for good (goal: at most 5).
@@ -54,7 +54,8 @@ enum class Program
     overdrive,
     wah,
     firstCabinetAlone,
-    secondCabinetAlone
+    secondCabinetAlone,
+    distortion
 };
 
 void passThrough (Norvex::AudioProcessor& block)
@@ -110,6 +111,8 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
     }
     if (program == Program::overdrive)
         setHost (ControlMap::hostIndex ("Od1 Status"), 1.0f);
+    if (program == Program::distortion)
+        setHost (ControlMap::hostIndex ("Dist1 Status"), 1.0f);
     if (program == Program::wah)
         setHost (ControlMap::hostIndex ("Wha1 Status"), 1.0f);
     if (program == Program::firstCabinetAlone)
@@ -219,7 +222,7 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
     state.counters["secondsQuietToIdle"] = secondsToIdle < 0.0 ? -1.0 : secondsToIdle - loudBlocks / double (second);
 }
 BENCHMARK (BM_ProcessorSilenceAgainstPlaying)
-    ->DenseRange (0, static_cast<int> (Program::secondCabinetAlone))
+    ->DenseRange (0, static_cast<int> (Program::distortion))
     ->Iterations (corvane::bench::runCount (200))
     ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -16,9 +16,7 @@
 TEST (IncludeKnots, TheTreeHasNone)
 {
     const std::vector<std::string> stillTied = {
-        "framework/juce_ext/AudioApplication ~ framework/juce_ext/AudioApplicationQueues",
         "gui/discover/browser/ArtistExpansionsViewV2 ~ gui/discover/browser/ArtistPackItem ~ gui/discover/browser/ArtistPacksSection ~ gui/discover/browser/DiscoverBrowserFeatureCard ~ gui/discover/browser/FeatureCardBase ~ gui/discover/browser/ItemActions ~ gui/discover/browser/ItemDetailsViews ~ gui/discover/browser/ItemListViewerWithNav ~ gui/discover/browser/LandingPage ~ gui/discover/browser/LandingPageView ~ gui/discover/browser/PopupMixins ~ gui/discover/browser/ProfileSearchResultsView ~ gui/discover/browser/SearchResultsView ~ gui/discover/browser/SinglePageItemViewer ~ gui/discover/browser/TavrelItem ~ gui/discover/browser/TavrelMainComponent",
-        "gui/editor/CorvaneProfilerAudioProcessorEditor ~ gui/editor/FooterComponent",
     };
     const auto knots = corvane::test::findIncludeKnots (CORVANE_SOURCE_DIR, "");
     EXPECT_EQ (knots, stillTied) << corvane::test::joinedLines (knots);

@@ -62,6 +62,13 @@ public:
     OnePoleLowPass<double> railLowPass = OnePoleLowPass<double>::withCorner (22000.0);
     double driveBoost = 1.0;
     double outputLevel = 0.05;
+
+    /** Its output's tail (a slow low-frequency mode) says little of what the voicing bands and the
+        pre-clipping filter before the drive still hold: lifted by the drive and the amplifier, what
+        they hold when its output has fallen to -160 dBFS changes the instance's output by up to
+        -100 dBFS when the signal returns. Resting waits until the tail has fallen this far (some
+        ten seconds after a loud note), by when what is left no longer changes what follows. */
+    static constexpr double heldOutputFloor = 1.0e-24;
 };
 
 } // namespace Norvex

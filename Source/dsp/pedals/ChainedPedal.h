@@ -36,11 +36,22 @@ public:
         return state != Bypassed && state != Silent && chainGlides (const_cast<ChainedPedal&> (*this).model().stages());
     }
 
-    /** At rest after half a second of exact zeros in and output within the inaudible level
-        (QuietCount), far longer than its stages remember: while an owner skips it they keep what is
-        left, which can no longer be heard. A glide keeps it awake (a change waiting). Audio thread. */
+    /** At rest after half a second of exact zeros in and output within its rest floor, far longer
+        than its stages remember: while an owner skips it they keep what is left, which can no
+        longer be heard. A glide keeps it awake (a change waiting). Audio thread. */
     bool isAtRest() const override { return quiet.isLongEnough (getSampleRate(), restHoldSeconds); }
     static constexpr double restHoldSeconds = 0.5;
+
+    /** The output level below which what the stages hold can no longer be heard: the inaudible
+        level (QuietCount), or a model's own heldOutputFloor where its drive lifts what its first
+        stages hold far above what its output shows of it. */
+    static constexpr double restFloor()
+    {
+        if constexpr (requires { Model::heldOutputFloor; })
+            return Model::heldOutputFloor;
+        else
+            return QuietCount::inaudibleLevel;
+    }
 
 protected:
     void onSampleRateChanged (float newRate) override { setChainSampleRate (model().stages(), newRate); }
@@ -60,7 +71,7 @@ protected:
         if (input != output)
             std::copy (input, input + numSamples, output);
         processChain (model().stages(), output, numSamples);
-        quiet.follow (silentIn && QuietCount::liesWithin (output, numSamples, QuietCount::inaudibleLevel), numSamples);
+        quiet.follow (silentIn && QuietCount::liesWithin (output, numSamples, restFloor()), numSamples);
     }
 
 private:

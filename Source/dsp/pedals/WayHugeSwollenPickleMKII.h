@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/pedals/lib/WayHugeSwollenPickleMKII.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
 #include <memory>
@@ -48,16 +49,33 @@ public:
     WayHugeSwollenPickleMKII_PSAP();
 
     void applyParameter (int index, float value) override { adapter.setParameter (index, value); }
+    /** Switched off by its "Status" the model passes its input through and holds nothing that
+        plays; else at rest after half a second of input and output within the inaudible level
+        (QuietCount): the pedals before it on the board hand it their own tails. Audio thread. */
+    bool isAtRest() const override
+    {
+        return adapter.getActiveProcessingState() == WayHugeSwollenPickleMKII::Bypassed
+               || quiet.isLongEnough (getSampleRate(), 0.5);
+    }
 
     WayHugeSwollenPickleMKII adapter;
 
 protected:
     void onSampleRateChanged (float newRate) override { adapter.setSampleRate (newRate); }
     void onBlockSizeChanged (int newSize) override { adapter.storeBlockSize (newSize); }
-    void onReset() override { adapter.reset(); }
+    void onReset() override
+    {
+        quiet.restart();
+        adapter.reset();
+    }
     void processActiveDouble0 (const double* input, double* output, int numSamples) override
     {
-        adapter.processMono (input, output, numSamples);
+        quiet.followRun (
+            { input }, { output }, numSamples, QuietCount::inaudibleLevel,
+            [&] { adapter.processMono (input, output, numSamples); }, QuietCount::inaudibleLevel);
     }
+
+private:
+    QuietCount quiet; // audio thread; a reset restarts it
 };
 } // namespace Norvex

@@ -1,6 +1,7 @@
 #include "framework/core/Base64.h"
 
 #include <array>
+#include <utility>
 
 namespace Norvex
 {
@@ -20,7 +21,20 @@ constexpr std::array<int8_t, 256> makeDecodeTable()
 }
 
 constexpr auto decodeTable = makeDecodeTable();
+
+thread_local const Base64DecodeWatch* decodeWatch = nullptr;
 } // namespace
+
+Base64DecodeWatch::Base64DecodeWatch (std::function<void (std::string_view)> watcherToCall)
+    : watcher (std::move (watcherToCall))
+{
+    decodeWatch = this;
+}
+
+Base64DecodeWatch::~Base64DecodeWatch()
+{
+    decodeWatch = nullptr;
+}
 
 std::string base64Encode (const void* data, size_t length)
 {
@@ -59,6 +73,8 @@ std::string base64Encode (const std::vector<uint8_t>& bytes)
 
 std::optional<std::vector<uint8_t>> base64Decode (std::string_view text)
 {
+    if (decodeWatch != nullptr)
+        decodeWatch->watcher (text);
     if (text.size() % 4 != 0)
         return std::nullopt;
 

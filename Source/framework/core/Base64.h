@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,22 @@ std::string base64Encode (const void* data, size_t length);
 std::string base64Encode (const std::vector<uint8_t>& bytes);
 
 std::optional<std::vector<uint8_t>> base64Decode (std::string_view text);
+
+// While one is alive, every text base64Decode reads on the thread that made it is shown to it first:
+// the tests count with it how often an operation decodes a given text. One a thread at a time; a
+// thread without one pays a thread-local read per decode.
+class Base64DecodeWatch
+{
+public:
+    explicit Base64DecodeWatch (std::function<void (std::string_view)> watcher);
+    ~Base64DecodeWatch();
+    Base64DecodeWatch (const Base64DecodeWatch&) = delete;
+    Base64DecodeWatch& operator= (const Base64DecodeWatch&) = delete;
+
+private:
+    friend std::optional<std::vector<uint8_t>> base64Decode (std::string_view text);
+    std::function<void (std::string_view)> watcher;
+};
 
 // The number of bytes a valid text of this length decodes to at most (before padding).
 constexpr size_t base64DecodedCapacity (size_t textLength) noexcept

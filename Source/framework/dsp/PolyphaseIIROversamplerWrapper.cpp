@@ -139,7 +139,7 @@ template <typename T, InstructionSet Set>
 bool PolyphaseIIROversamplerWrapper<T, Set>::isAtRest() const
 {
     for (int i = 0; i < std::min (processorsRun, processors.size()); ++i)
-        if (processors[i]->hasChangesWaiting())
+        if (! processors[i]->restsOnSilence())
             return false;
     return quiet.isLongEnough (getSampleRate());
 }

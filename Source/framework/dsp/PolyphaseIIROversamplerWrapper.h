@@ -49,9 +49,9 @@ public:
 
     float getActiveLatency() const override;
     // At rest after two seconds of input and output within the inaudible level (QuietCount) while
-    // no wrapped processor the last block ran has a change waiting (a knob's glide moves on whatever
-    // the input): what the circuits' filters still hold can no longer be heard; that state is
-    // frozen while the owner skips the block. Audio thread.
+    // every wrapped processor the last block ran rests by its own rule (none has a change waiting,
+    // as a knob's glide that moves on whatever the input, and none holds what its gain can still
+    // lift into hearing): that state is frozen while the owner skips the block. Audio thread.
     bool isAtRest() const override;
 
 protected:

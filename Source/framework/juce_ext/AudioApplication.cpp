@@ -236,7 +236,9 @@ AudioApplication::AudioApplication (const AudioApplicationDescriptor* applicatio
                                     const BusesProperties& buses)
     : juce::AudioProcessor (buses), descriptor (applicationDescriptor), banks (applicationDescriptor),
       undoHandler (*this), stateEncryptor (std::make_unique<DummyAudioApplicationStateEncryptor>()),
-      postedActions (std::make_unique<PostedActionQueue> (*this)), deferredMidi (std::make_unique<DeferredMidiQueue>())
+      postedActions (std::make_unique<PostedActionQueue> ([this] (const PostedActionQueue& queue)
+                                                          { return deliverPostedActions (queue); })),
+      deferredMidi (std::make_unique<DeferredMidiQueue>())
 {
     // Nothing is known of the host's position until its play head is first read.
     hostPosition.bpm = 0.0;

@@ -44,6 +44,11 @@ public:
 namespace Norvex::juce_ext
 {
 
+// The queues between the audio thread and the message thread (AudioApplicationQueues.h).
+struct PostedActionQueue;
+struct DeferredMidiQueue;
+struct ParameterNoteOverflow;
+
 // An event handed to the application (no sender in this system; only its name is read).
 struct ApplicationEvent
 {
@@ -420,10 +425,7 @@ private:
     friend class ScopedProgramChange;
     friend class ScopedProgramRead;
     friend class UndoRedoHandler;
-    struct PostedActionQueue;
-    struct DeferredMidiQueue;
     struct ParameterValueHandOver;
-    struct ParameterNoteOverflow;
 
     // Called at the end of the outermost program change, still holding it.
     void finishProgramChange();
@@ -441,6 +443,9 @@ private:
     // Message thread.
     void noteMessageThread() noexcept;
     bool hasOverflowingParameterNotes() const noexcept;
+    // Message thread, on each poll of the posted actions: runs them and passes on the subclass's notes;
+    // true when anything waited or was passed on.
+    bool deliverPostedActions (const PostedActionQueue& queue);
     // Inside a read: stores the values deferred during the last change into audioProgram.
     NORVEX_AUDIO_THREAD void storeDeferredParameterValues() noexcept;
     NORVEX_AUDIO_THREAD void replayDeferredMidi();

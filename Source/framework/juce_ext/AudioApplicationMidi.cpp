@@ -52,7 +52,7 @@ NORVEX_AUDIO_THREAD void copyPlainFields (const From& from, To& to)
 } // namespace
 
 //==============================================================================
-AudioApplication::PostedActionQueue::PostedActionQueue (AudioApplication& owner) : application (owner)
+PostedActionQueue::PostedActionQueue (Delivery ownersDelivery) : delivery (std::move (ownersDelivery))
 {
     selectionNames();
     for (size_t i = 0; i < slots.size(); ++i)
@@ -60,12 +60,12 @@ AudioApplication::PostedActionQueue::PostedActionQueue (AudioApplication& owner)
     startTimer (timerIntervalMs);
 }
 
-AudioApplication::PostedActionQueue::~PostedActionQueue()
+PostedActionQueue::~PostedActionQueue()
 {
     stopTimer();
 }
 
-bool AudioApplication::PostedActionQueue::push (const Action& action) noexcept
+bool PostedActionQueue::push (const Action& action) noexcept
 {
     if (closed.load())
         return false;
@@ -97,13 +97,13 @@ bool AudioApplication::PostedActionQueue::push (const Action& action) noexcept
     }
 }
 
-bool AudioApplication::PostedActionQueue::hasWaiting() const noexcept
+bool PostedActionQueue::hasWaiting() const noexcept
 {
     const Slot& slot = slots[static_cast<size_t> (nextTake % capacity)];
     return slot.sequence.load (std::memory_order_acquire) == nextTake + 1;
 }
 
-bool AudioApplication::PostedActionQueue::pop (Action& out)
+bool PostedActionQueue::pop (Action& out)
 {
     Slot& slot = slots[static_cast<size_t> (nextTake % capacity)];
     if (slot.sequence.load (std::memory_order_acquire) != nextTake + 1)
@@ -116,7 +116,7 @@ bool AudioApplication::PostedActionQueue::pop (Action& out)
     return true;
 }
 
-void AudioApplication::PostedActionQueue::close()
+void PostedActionQueue::close()
 {
     closed.store (true);
     stopTimer();
@@ -126,30 +126,25 @@ void AudioApplication::PostedActionQueue::close()
     }
 }
 
-void AudioApplication::PostedActionQueue::timerCallback()
+void PostedActionQueue::timerCallback()
 {
     poll();
 }
 
-void AudioApplication::PostedActionQueue::poll()
+void PostedActionQueue::poll()
 {
-    application.noteMessageThread();
-    const bool waiting = hasWaiting() || application.hasOverflowingParameterNotes();
-    application.dispatchPostedActions();
-    const bool passedOn =
-        application.passesOnAudioThreadNotes.load (std::memory_order_acquire) && application.passOnAudioThreadNotes();
-    pace.notePoll (waiting || passedOn);
+    pace.notePoll (delivery (*this));
     const int interval = getPollIntervalMs();
     if (! closed.load() && isTimerRunning() && getTimerInterval() != interval)
         startTimer (interval);
 }
 
-int AudioApplication::PostedActionQueue::getPollIntervalMs() const noexcept
+int PostedActionQueue::getPollIntervalMs() const noexcept
 {
     return pace.isIdle() && framePolled ? framePolledIdleTimerIntervalMs : pace.getIntervalMs();
 }
 
-void AudioApplication::PostedActionQueue::setFramePolled (bool polled)
+void PostedActionQueue::setFramePolled (bool polled)
 {
     framePolled = polled;
     const int interval = getPollIntervalMs();
@@ -157,14 +152,14 @@ void AudioApplication::PostedActionQueue::setFramePolled (bool polled)
         startTimer (interval);
 }
 
-void AudioApplication::PostedActionQueue::pollOnFrame()
+void PostedActionQueue::pollOnFrame()
 {
     if (framePolled && pace.isIdle() && ! closed.load())
         poll();
 }
 
 //==============================================================================
-bool AudioApplication::DeferredMidiQueue::push (const juce::MidiMessage& message) noexcept
+bool DeferredMidiQueue::push (const juce::MidiMessage& message) noexcept
 {
     const int size = message.getRawDataSize();
     if (count >= capacity || size < 1 || size > 3)
@@ -179,7 +174,7 @@ bool AudioApplication::DeferredMidiQueue::push (const juce::MidiMessage& message
     return true;
 }
 
-bool AudioApplication::DeferredMidiQueue::pop (uint8_t (&bytes)[3], int& size) noexcept
+bool DeferredMidiQueue::pop (uint8_t (&bytes)[3], int& size) noexcept
 {
     if (count == 0)
         return false;
@@ -418,6 +413,15 @@ void AudioApplication::pollPostedActionsOnFrame()
 bool AudioApplication::passOnAudioThreadNotes()
 {
     return false;
+}
+
+bool AudioApplication::deliverPostedActions (const PostedActionQueue& queue)
+{
+    noteMessageThread();
+    const bool waiting = queue.hasWaiting() || hasOverflowingParameterNotes();
+    dispatchPostedActions();
+    const bool passedOn = passesOnAudioThreadNotes.load (std::memory_order_acquire) && passOnAudioThreadNotes();
+    return waiting || passedOn;
 }
 
 void AudioApplication::dispatchPostedActions()

@@ -1,15 +1,23 @@
 #pragma once
 
 // Private to the host adapter: the preallocated queues between the audio thread and the
-// message thread. Included by the adapter's own sources only.
+// message thread. Included by the adapter's own sources only; the queues know nothing of the adapter,
+// which hands the posted actions' queue what it does on each poll.
 
-#include "framework/juce_ext/AudioApplication.h"
+#include "framework/core/AudioThread.h"
+#include "framework/core/String.h"
+#include "framework/core/Variant.h"
 #include "framework/juce_ext/PollPace.h"
+#include "framework/program/MidiBinding.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
 
 #include <array>
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Norvex::juce_ext
@@ -21,7 +29,7 @@ namespace Norvex::juce_ext
 // the audio thread. Any thread may post (the audio thread, or a host's thread that is not the
 // message thread): a slot is claimed with one compare-and-swap and published by its sequence number,
 // so no poster waits or locks. One consumer, the message thread, takes them in the order they came.
-struct AudioApplication::PostedActionQueue : private juce::Timer
+struct PostedActionQueue : private juce::Timer
 {
     struct Action
     {
@@ -82,7 +90,12 @@ struct AudioApplication::PostedActionQueue : private juce::Timer
     // quiet polls only stand in for frames that stop coming: one a second.
     static constexpr int framePolledIdleTimerIntervalMs = 1000;
 
-    explicit PostedActionQueue (AudioApplication& owner);
+    // What the owner does on each poll, on the message thread: takes the waiting actions (whether
+    // some wait, the queue tells it) and passes on its other hand-overs; true when anything waited or
+    // was passed on, which sets the pace.
+    using Delivery = std::function<bool (const PostedActionQueue& queue)>;
+
+    explicit PostedActionQueue (Delivery ownersDelivery);
     ~PostedActionQueue() override;
 
     // Any thread; never waits. False (action dropped) when the queue is full or closed.
@@ -115,7 +128,7 @@ private:
         Action action;
     };
 
-    AudioApplication& application;
+    Delivery delivery;
     std::atomic<uint64_t> nextPost { 0 };
     uint64_t nextTake = 0; // message thread
     std::atomic<bool> closed { false };
@@ -128,7 +141,7 @@ private:
 // note (its value, place among the notes and program generation) and whether a gesture waits, so the
 // last value of a parameter always reaches the message thread. Any thread writes; the message
 // thread takes them.
-struct AudioApplication::ParameterNoteOverflow
+struct ParameterNoteOverflow
 {
     explicit ParameterNoteOverflow (int count)
         : size (count), notes (new std::atomic<uint64_t>[static_cast<size_t> (count)]),
@@ -226,7 +239,7 @@ struct AudioApplication::ParameterNoteOverflow
 
 // MIDI messages that arrived while a program change held off the audio thread's reads; they
 // are replayed, in order, by the next read that gets in. Audio thread only.
-struct AudioApplication::DeferredMidiQueue
+struct DeferredMidiQueue
 {
     static constexpr int capacity = 256;
 

@@ -5,7 +5,7 @@
 #include "common/images/CorvaneResourceLoader.h"
 #include "dsp/effects/pitch/GuitarTuner.h"
 #include "framework/program/ParameterTextToValueMapper.h"
-#include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
+#include "gui/MainViewHost.h"
 #include "gui/editor/TunerComponent.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/EditorHost.h"
@@ -14,6 +14,7 @@
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/lookandfeel/CorvaneThemeStyles.h"
 #include "gui/panels/PedalPanelFrame.h"
+#include "gui/views/SideViewsHost.h"
 
 #include <array>
 #include <cmath>
@@ -215,28 +216,35 @@ float FooterComponent::meterLevel (float peak)
     return 9.0f * v / (8.0f * v + 1.0f);
 }
 
-CorvaneProfilerAudioProcessorEditor* FooterComponent::activeEditor (EditorHost& owner)
+MainViewHost* FooterComponent::activeMainViews (EditorHost& owner)
 {
-    return dynamic_cast<CorvaneProfilerAudioProcessorEditor*> (owner.hostWindow().getActiveEditor());
+    return dynamic_cast<MainViewHost*> (owner.hostWindow().getActiveEditor());
+}
+
+SideViewsHost* FooterComponent::activeSideViews (EditorHost& owner)
+{
+    return dynamic_cast<SideViewsHost*> (owner.hostWindow().getActiveEditor());
 }
 
 int FooterComponent::getEditorMainView (EditorHost& owner)
 {
-    const auto* editor = activeEditor (owner);
-    return editor != nullptr ? editor->getMainView() : noEditorView;
+    const auto* views = activeMainViews (owner);
+    return views != nullptr ? views->getMainView() : noEditorView;
 }
 
 void FooterComponent::showEditorView (EditorHost& owner, int view)
 {
-    auto* editor = activeEditor (owner);
-    if (editor == nullptr)
+    auto* views = activeMainViews (owner);
+    auto* sideViews = activeSideViews (owner);
+    if (views == nullptr || sideViews == nullptr)
         return;
-    editor->showMainView (view);
-    if (editor->traceBrowser.isVisible())
+    views->showMainView (view);
+    auto& traceBrowser = sideViews->getSideView (SideViewsHost::View::traceBrowser);
+    if (traceBrowser.isVisible())
     {
-        editor->traceBrowser.setVisible (false);
-        editor->updateMainAreaLayout();
-        editor->neuralTracer.setVisible (false);
+        traceBrowser.setVisible (false);
+        sideViews->updateMainAreaLayout();
+        sideViews->getSideView (SideViewsHost::View::neuralTracer).setVisible (false);
     }
 }
 
@@ -313,8 +321,8 @@ void FooterComponent::sliderValueChanged (juce::Slider* slider)
 
 void FooterComponent::buttonClicked (juce::Button* button)
 {
-    if (auto* editor = activeEditor (processor))
-        editor->showDiscover (0);
+    if (auto* sideViews = activeSideViews (processor))
+        sideViews->showDiscover (0);
 
     if (button == &buttonViewStomps)
         viewSelectorClicked (0, stompsStatusIndex);
@@ -382,7 +390,8 @@ void FooterComponent::tunerButtonClicked()
 
 void FooterComponent::openDialog (DialogWindowHolder& window, const juce::String& title, juce::Component& content)
 {
-    juce::Component* centre = findParentComponentOfClass<CorvaneProfilerAudioProcessorEditor>();
+    auto* editor = findParentComponentOfClass<SideViewsHost>();
+    juce::Component* centre = editor != nullptr ? &editor->getHostEditor() : nullptr;
     // Escape closes it; a fixed size with the dialog's own title bar. A window manager's frame would
     // move the dialog down by its title bar once mapped, and the editor's window below kept a copy
     // of that first title bar painted above the dialog.
@@ -417,7 +426,7 @@ void FooterComponent::miniTunerSwitchClicked()
 
 void FooterComponent::refresh()
 {
-    if (activeEditor (processor) != nullptr)
+    if (activeMainViews (processor) != nullptr)
     {
         const int view = getEditorMainView (processor);
         if (view != lastSeenMainView)

@@ -10,7 +10,8 @@
 #include "gui/editor/TransposeSettingsComponent.h"
 #include "gui/editor/TunerDisplayButton.h"
 
-class CorvaneProfilerAudioProcessorEditor;
+class MainViewHost;
+class SideViewsHost;
 
 // The input level dialog's readings from the processor: its first input meter (after the input
 // gain) and its largest input sample before the gain since the last reset.
@@ -33,7 +34,8 @@ private:
 // small buttons above some columns for the input level and transpose dialogs, the mini tuner and the
 // section locks. It keeps nothing of its own: each refresh reads the processor, each edit writes
 // back to it (host parameters, session values or the current program's routing). It reaches the
-// editor only through the processor's active editor. Message thread only.
+// editor only through the processor's active editor, as the main area and side views it switches.
+// Message thread only.
 class FooterComponent : public EditorPanel
 {
 public:
@@ -112,7 +114,9 @@ public:
     bool mainAreaCovered = false;
 
 private:
-    static CorvaneProfilerAudioProcessorEditor* activeEditor (EditorHost& processor);
+    // The processor's open window (the editor is both faces), or nullptr without one.
+    static MainViewHost* activeMainViews (EditorHost& processor);
+    static SideViewsHost* activeSideViews (EditorHost& processor);
     // A view selector's click: switches its section when its view is already shown, else shows it.
     void viewSelectorClicked (int view, int sectionParameter);
     void tunerButtonClicked();

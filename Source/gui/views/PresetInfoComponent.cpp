@@ -11,6 +11,7 @@
 #include "gui/views/SideViewsHost.h"
 
 #include <algorithm>
+#include <cmath>
 
 const juce::String nextProfileMessage { "NextProfile" };
 const juce::String previousProfileMessage { "PreviousProfile" };
@@ -36,6 +37,10 @@ constexpr int labelHeight = PresetInfoComponent::designHeight / 2;
 constexpr int titleCentreY = PresetInfoComponent::designHeight / 4;
 constexpr int valueCentreY = titleCentreY * 3;
 constexpr int arrowCentreY = 37;
+// The most the names' column may widen, taken in equal parts from the five detail columns; widths
+// grow in steps that keep the centres on whole design pixels.
+constexpr int widthStep = 10;
+constexpr int maximumNameExtra = columnPitch / 2 / widthStep * widthStep;
 
 juce::String textOf (const Norvex::Variant& value)
 {
@@ -108,13 +113,24 @@ PresetInfoComponent::~PresetInfoComponent()
         label->setLookAndFeel (nullptr);
 }
 
+float PresetInfoComponent::smallestNameHeight (const juce::Font& font, float readableHeight)
+{
+    return std::min (font.getHeight(),
+                     std::max ({ minimumNameHeight, readableHeight, font.getHeight() * minimumNameScale }));
+}
+
+float PresetInfoComponent::readableNameHeight (const juce::Component& label)
+{
+    const float scale = juce::Component::getApproximateScaleFactorForComponent (&label);
+    return scale > 0.0f ? CorvaneFonts::smallestReadableHeight (scale) : 0.0f;
+}
+
 std::pair<juce::String, juce::Font> PresetInfoComponent::fitOnOneLine (const juce::String& text, juce::Font font,
-                                                                       float width)
+                                                                       float width, float readableHeight)
 {
     if (font.getStringWidthFloat (text) <= width)
         return { text, font };
-    const float smallest =
-        std::min (font.getHeight(), std::max (minimumNameHeight, font.getHeight() * minimumNameScale));
+    const float smallest = smallestNameHeight (font, readableHeight);
     auto smaller = font.withHeight (smallest);
     const float needed = smaller.getStringWidthFloat (text);
     if (needed <= width)
@@ -145,7 +161,8 @@ void PresetInfoComponent::NameLookAndFeel::drawLabel (juce::Graphics& g, juce::L
     if (label.isBeingEdited())
         return;
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds()).toFloat();
-    const auto [text, font] = fitOnOneLine (label.getText(), label.getFont(), area.getWidth());
+    const auto [text, font] =
+        fitOnOneLine (label.getText(), label.getFont(), area.getWidth(), readableNameHeight (label));
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
     g.setFont (font);
     g.drawText (text, area, label.getJustificationType(), false);
@@ -228,6 +245,7 @@ void PresetInfoComponent::showPackPreset()
     shownMarker = packMarker;
     titleLabels[0].setText (title, juce::dontSendNotification);
     valueLabels[0].setText (name, juce::dontSendNotification);
+    followNames();
 
     const auto showPlaceholders = [this] (const juce::String& text)
     {
@@ -286,6 +304,7 @@ void PresetInfoComponent::showTrace()
                           : textOf (processor.programState().getSessionMetadata (currentlyLoadedTraceProgramNameKey));
     titleLabels[0].setText (author.isEmpty() ? juce::String ("Unknown Username") : author, juce::dontSendNotification);
     valueLabels[0].setText (name, juce::dontSendNotification);
+    followNames();
     showDetails ({ field (traceAmplifierKey, currentlyLoadedNeuralTraceAmpKey),
                    field (traceCabinetKey, currentlyLoadedNeuralTraceCabKey),
                    field (traceMicrophoneKey, currentlyLoadedNeuralTraceMicKey),
@@ -347,14 +366,46 @@ void PresetInfoComponent::paint (juce::Graphics&)
             label.setColour (juce::Label::textColourId, ink);
 }
 
-void PresetInfoComponent::layoutComponents()
+void PresetInfoComponent::followNames()
+{
+    if (getResizeHelper() != nullptr && nameColumnWidth() != laidOutNameWidth)
+        layoutComponents();
+}
+
+int PresetInfoComponent::nameColumnWidth() const
+{
+    const float ratio = static_cast<float> (getWidth()) / static_cast<float> (designWidth);
+    if (ratio <= 0.0f)
+        return labelWidth;
+    // The width each name takes at the smallest font it may shrink to, with its label's border.
+    float needed = 0.0f;
+    for (const auto* label : { &titleLabels[0], &valueLabels[0] })
+    {
+        const auto font = label->getFont();
+        const auto smallest = font.withHeight (smallestNameHeight (font, readableNameHeight (*label)));
+        needed = std::max (needed, smallest.getStringWidthFloat (label->getText())
+                                       + static_cast<float> (label->getBorderSize().getLeftAndRight()) + 1.0f);
+    }
+    const int design = static_cast<int> (std::ceil (needed / ratio));
+    if (design <= labelWidth)
+        return labelWidth;
+    return labelWidth + std::min ((design - labelWidth + widthStep - 1) / widthStep * widthStep, maximumNameExtra);
+}
+
+void PresetInfoComponent::placeColumns (int nameWidth)
 {
     auto* helper = getResizeHelper();
-    if (helper == nullptr)
-        return;
+    // What the names' column takes beyond a column's width, each detail column gives a fifth of; the
+    // strip's two ends and the gaps between the columns stay where the design has them.
+    const int extra = nameWidth - labelWidth;
+    const int detailWidth = labelWidth - extra / 5;
     for (int column = 0; column < numColumns; ++column)
     {
-        const int x = leftMargin + column * columnPitch;
+        const int width = column == 0 ? nameWidth : detailWidth;
+        const int x = column == 0 ? leftMargin + extra / 2
+                                  : leftMargin + column * columnPitch + extra * 11 / 10 - column * (extra / 5);
+        for (auto* label : { &titleLabels[static_cast<size_t> (column)], &valueLabels[static_cast<size_t> (column)] })
+            helper->setDesignSize (label, width, labelHeight);
         helper->setScaledCentre (&titleLabels[static_cast<size_t> (column)], x, titleCentreY);
         helper->setScaledCentre (&valueLabels[static_cast<size_t> (column)], x, valueCentreY);
     }
@@ -367,6 +418,21 @@ void PresetInfoComponent::layoutComponents()
                     label.getFont().getHeight() < least)
                     label.setFont (label.getFont().withHeight (least));
     helper->setScaledCentre (&previousButton, 6, arrowCentreY);
-    helper->setScaledCentre (&nextButton, columnPitch - 7, arrowCentreY);
-    helper->setScaledCentre (&nameAreaButton, leftMargin, designHeight / 2);
+    helper->setScaledCentre (&nextButton, columnPitch - 7 + extra, arrowCentreY);
+    helper->setDesignSize (&nameAreaButton, nameWidth, designHeight);
+    helper->setScaledCentre (&nameAreaButton, leftMargin + extra / 2, designHeight / 2);
+}
+
+void PresetInfoComponent::layoutComponents()
+{
+    if (getResizeHelper() == nullptr)
+        return;
+    // The fonts follow the labels' heights, which the names' width does not change: the widths the
+    // names need are measured in the fonts of the layout before.
+    const int before = laidOutNameWidth > 0 ? laidOutNameWidth : labelWidth;
+    placeColumns (before);
+    const int nameWidth = nameColumnWidth();
+    if (nameWidth != before)
+        placeColumns (nameWidth);
+    laidOutNameWidth = nameWidth;
 }

@@ -47,11 +47,16 @@ public:
     // A detail as shown: trimmed, and "None" for an empty one or one that reads "NA" in any case.
     static juce::String detailText (const juce::String& value);
     // The text and font a name is drawn with on one line `width` wide: as it is when it fits, else
-    // in a smaller font (down to minimumNameScale of its height, never under minimumNameHeight), else
-    // in that font with the middle of the name left out ("..."). A name never wraps.
+    // in a smaller font (down to minimumNameScale of its height, never under minimumNameHeight nor
+    // under `readableHeight`), else in that font with the middle of the name left out ("..."). A name
+    // never wraps.
     static constexpr float minimumNameScale = 0.7f;
     static constexpr float minimumNameHeight = 7.0f;
-    static std::pair<juce::String, juce::Font> fitOnOneLine (const juce::String& text, juce::Font font, float width);
+    static std::pair<juce::String, juce::Font> fitOnOneLine (const juce::String& text, juce::Font font, float width,
+                                                             float readableHeight = 0.0f);
+    // The smallest font height at which a name drawn in this label keeps capitals as high as the
+    // editor's captions, at the scale the label is drawn at.
+    static float readableNameHeight (const juce::Component& label);
 
     void refresh() override;
     void layoutComponents() override;
@@ -80,6 +85,16 @@ private:
         void drawLabel (juce::Graphics& g, juce::Label& label) override;
     };
     NameLookAndFeel nameLookAndFeel;
+
+    // The design width of the names' column: a column's, or more when the names need it to stay
+    // whole at the readable height (up to half a column more); the detail columns share the rest.
+    int nameColumnWidth() const;
+    void placeColumns (int nameWidth);
+    // Lays the columns out again when the names shown need another width.
+    void followNames();
+    int laidOutNameWidth = 0;
+    // The smallest height fitOnOneLine shrinks a name in this font to.
+    static float smallestNameHeight (const juce::Font& font, float readableHeight);
 
     bool showsTrace() const;
     void showPackPreset();

@@ -60,6 +60,10 @@ AutoLoginManager::AutoLoginManager (TavrelPluginInterface& adapter)
       localNamespaces (adapter.getLocalConfigNamespaces()), syncedNamespaces (adapter.getSyncedConfigNamespaces())
 {
     restoreServiceCredentials();
+}
+
+void AutoLoginManager::start()
+{
     // The forced sign-in runs on the job pool: the host's thread does not wait on the network.
     postJob ([this] { loginToService (true); });
     if (accountSession != nullptr)
@@ -86,7 +90,12 @@ AutoLoginManager::~AutoLoginManager()
 std::shared_ptr<AutoLoginManager> AutoLoginManager::getInstance (TavrelPluginInterface& adapter)
 {
     return obtainSharedInstance (instanceMutex, weakInstance,
-                                 [&adapter] { return std::make_shared<AutoLoginManagerMakeSharedEnabler> (adapter); });
+                                 [&adapter]
+                                 {
+                                     auto instance = std::make_shared<AutoLoginManagerMakeSharedEnabler> (adapter);
+                                     instance->start();
+                                     return instance;
+                                 });
 }
 
 void AutoLoginManager::postJob (std::function<void()> job)

@@ -73,6 +73,9 @@ protected:
     explicit AutoLoginManager (TavrelPluginInterface& adapter);
 
 private:
+    // Posts the forced sign-in and listens to the account, once the object is whole: a job or a
+    // message from another thread must not meet it while its most derived part is still being built.
+    void start();
     void restoreServiceCredentials();
     void signIn (const juce::String& email, const juce::String& accountToken);
 

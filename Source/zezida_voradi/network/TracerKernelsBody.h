@@ -973,6 +973,42 @@ struct FramesAcrossLanes
 };
 
 #if TRACER_LANES == 8
+// values[i] := the activation of values[i], added to head[i], over `count` floats (whole registers): a
+// pass of its own after the block's pre-activations. One vector's steps wait on each other (about 45
+// cycles from the clamp to the sign); four vectors' steps side by side, with nothing else waiting
+// beside them, kept the ports busiest (Zen 3, the standard network about 1.03 times as fast as eight
+// vectors after each group's products; two or eight measured slower).
+__attribute__ ((always_inline)) inline void activateAndAddToHead (float* values, float* head, uint64_t count)
+{
+    constexpr int side = 4;
+    uint64_t i = 0;
+    for (; i + side * lanes <= count; i += side * lanes)
+    {
+        FloatsN x[side];
+#pragma GCC unroll 4
+        for (int n = 0; n < side; ++n)
+            load (x[n], values + i + n * lanes);
+        activateVectors<FloatsN, IntsN, side> (x);
+#pragma GCC unroll 4
+        for (int n = 0; n < side; ++n)
+        {
+            FloatsN h;
+            store (values + i + n * lanes, x[n]);
+            load (h, head + i + n * lanes);
+            store (head + i + n * lanes, h + x[n]);
+        }
+    }
+    for (; i + lanes <= count; i += lanes)
+    {
+        FloatsN x, h;
+        load (x, values + i);
+        activateVector<FloatsN, IntsN> (x);
+        store (values + i, x);
+        load (h, head + i);
+        store (head + i, h + x);
+    }
+}
+
 // The fused layer of channel counts of whole registers of 8 floats (and 4 more), channels across the
 // lanes: a group of `frames` frames takes `blocksAtOnce` blocks of 8 rows at a time (the 4 rows left
 // where the count is 8 m + 4 in a pass of their own, registers of 4 floats), each weight column loaded
@@ -981,7 +1017,8 @@ struct FramesAcrossLanes
 // in memory (the registers of 8 floats hold one set beside the weights, not two), and the product is
 // high + low as groupProduct gives it. Each element sees the operations of layerFrames in their order
 // (bias, taps 0 … K−1, mix-in; residual, product, bias), so the bits are the same. Every group's
-// activations come first, then every group's projection, which reads values stored a while before.
+// pre-activations come first, then their activations in one pass, then every group's projection,
+// which reads values stored a while before.
 template <int channels, int frames, int blocksAtOnce>
 struct HalvesInTurn
 {
@@ -1045,15 +1082,13 @@ struct HalvesInTurn
             visit (Floats4 {}, std::integral_constant<int, 1> {}, channels - 4);
     }
 
-    // The group's pre-activations from frame j: bias, the taps in order, the mix-in; activated, stored
-    // and added to the head input.
-    __attribute__ ((always_inline)) static void activations (const TracerLayerStep& s, uint64_t j)
+    // The group's pre-activations from frame j: bias, the taps in order, the mix-in, stored (the layer
+    // activates them and adds them to the head input in a pass of its own).
+    __attribute__ ((always_inline)) static void preActivations (const TracerLayerStep& s, uint64_t j)
     {
         float* activated = s.activated + j * channels;
-        float* head = s.headInput + j * channels;
         forRowBlocks ([&](auto shape, auto blockCount, int r0) __attribute__ ((always_inline)) {
             typedef decltype (shape) Rows;
-            typedef typename IntsOf<Rows>::Type Ints;
             constexpr int count = decltype (blockCount)::value;
             constexpr int width = int (sizeof (Rows) / sizeof (float));
             Rows z[count][frames];
@@ -1087,29 +1122,11 @@ struct HalvesInTurn
                 for (int f = 0; f < frames; ++f)
                     z[b][f] = z[b][f] + mix * s.condition[j + uint64_t (f)];
             }
-            // Eight vectors' activations side by side (measured faster than four: spilled values wait
-            // less than the chains).
-            constexpr int side = 8;
-            static_assert ((count * frames) % side == 0);
-#pragma GCC unroll 16
-            for (int i = 0; i < count * frames; i += side)
-            {
-                Rows x[side];
+#pragma GCC unroll 4
+            for (int b = 0; b < count; ++b)
 #pragma GCC unroll 8
-                for (int n = 0; n < side; ++n)
-                    x[n] = z[(i + n) / frames][(i + n) % frames];
-                activateVectors<Rows, Ints, side> (x);
-#pragma GCC unroll 8
-                for (int n = 0; n < side; ++n)
-                {
-                    const int b = (i + n) / frames, f = (i + n) % frames;
-                    const int at = f * channels + r0 + b * width;
-                    store (activated + at, x[n]);
-                    Rows h;
-                    load (h, head + at);
-                    store (head + at, h + x[n]);
-                }
-            }
+                for (int f = 0; f < frames; ++f)
+                    store (activated + f * channels + r0 + b * width, z[b][f]);
         });
     }
 
@@ -1146,7 +1163,8 @@ struct HalvesInTurn
         const TracerLayerStep s = step;
         const uint64_t grouped = s.columns - s.columns % frames;
         for (uint64_t j = 0; j < grouped; j += frames)
-            activations (s, j);
+            preActivations (s, j);
+        activateAndAddToHead (s.activated, s.headInput, grouped * channels);
         if (s.output != nullptr)
             for (uint64_t j = 0; j < grouped; j += frames)
                 projection (s, j);

@@ -244,6 +244,19 @@ int64_t WaveNetStage::span() const
     return s;
 }
 
+bool GainRamp::isSettledAt (float value) const
+{
+    return countdown < 1 && ! takeNextAtOnce && sameGain (value, target);
+}
+
+int64_t WaveNetModel::receptiveField() const
+{
+    int64_t frames = std::max<int64_t> (0, preIrSize) + std::max<int64_t> (0, postIrSize);
+    for (const WaveNetStage& stage : stages)
+        frames += stage.span();
+    return frames;
+}
+
 void GainRamp::setTarget (float value)
 {
     if (std::exchange (takeNextAtOnce, false))

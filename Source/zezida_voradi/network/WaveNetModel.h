@@ -78,6 +78,8 @@ struct GainRamp
     bool takeNextAtOnce = false;
 
     void setTarget (float value);
+    // No fade running, and setTarget (value) would start none.
+    bool isSettledAt (float value) const;
     void startAgain()
     {
         countdown = 0;
@@ -130,6 +132,15 @@ public:
     // Never throws or allocates. n = 0 writes nothing but takes the gains and threshold.
     void process (const double* in, double* out, uint64_t n, bool gateOn, float inputGain, float outputGain,
                   float thresholdDb);
+
+    // Input frames whose effect can still reach the output: the stages' spans and both impulse
+    // responses. After that many frames of silence the network gives the same value every frame.
+    int64_t receptiveField() const;
+    // Both gain fades ended on these targets: silence in leaves the fades as they are.
+    bool gainsSettledAt (float inputGain, float outputGain) const
+    {
+        return inputGainRamp.isSettledAt (inputGain) && outputGainRamp.isSettledAt (outputGain);
+    }
 
     // Forgets what was played (histories, impulse-response tails, gate and high-pass memories), as after
     // non-finite samples went through or at a reset; weights and gains stay, and the next gains are

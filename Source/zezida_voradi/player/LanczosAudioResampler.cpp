@@ -108,6 +108,28 @@ void LanczosAudioResampler::push (const double* samples, int n)
     inputPosition += static_cast<int64_t> (n) * inputStep;
 }
 
+void LanczosAudioResampler::pushSilence (int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        ring[writeIndex] = 0.0;
+        ring[writeIndex + ringLength] = 0.0;
+        writeIndex = (writeIndex + 1) % ringLength;
+    }
+    inputPosition += static_cast<int64_t> (std::max (0, n)) * inputStep;
+}
+
+int LanczosAudioResampler::skipPull (int maxCount)
+{
+    int count = 0;
+    while (count < maxCount && inputPosition - outputPosition > guardSamples * positionScale)
+    {
+        ++count;
+        outputPosition += outputStep;
+    }
+    return count;
+}
+
 void LanczosAudioResampler::clear()
 {
     if (ringWritten) // a ring nothing was pushed into still reads as zeros, untouched

@@ -41,6 +41,12 @@ public:
     // ahead of the read point. Returns how many were written.
     int pull (double* out, int maxCount);
 
+    // What push of n zeros and a pull of at most maxCount samples do to the positions and the ring,
+    // without interpolating: for a converter whose recent input is silence, which would pull zeros.
+    // Returns how many samples the pull would have given. Allocates nothing.
+    void pushSilence (int n);
+    int skipPull (int maxCount);
+
     // The input d samples before the newest one.
     double interpolate (double d) const;
 

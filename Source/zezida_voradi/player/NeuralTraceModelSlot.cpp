@@ -356,6 +356,7 @@ void NeuralTraceModelSlot::runStage (SetUp& setUp, Channel& channel, WaveNetMode
     const float gainIn = inputGain.load (std::memory_order_relaxed);
     const float gainOut = outputGain.load (std::memory_order_relaxed);
     const float threshold = gateThresholdDb.load (std::memory_order_relaxed);
+    channel.gateWasOn = gateOn;
 
     if (channel.input != nullptr && channel.output != nullptr)
     {
@@ -395,6 +396,75 @@ void NeuralTraceModelSlot::runStage (SetUp& setUp, Channel& channel, WaveNetMode
     else if (in != out)
     {
         std::copy (in, in + n, out);
+    }
+}
+
+bool NeuralTraceModelSlot::isSettledOnSilence (bool stereo) const noexcept
+{
+    // A mono stream never runs the right side: a clearing waiting there waits for a stereo block.
+    const int sides = stereo ? leftChannel | rightChannel : leftChannel;
+    if (running.hasPending() || (clearPending.load (std::memory_order_acquire) & sides) != 0)
+        return false;
+    const SetUp& setUp = running.getReadRecord();
+    const bool gateOn = gateEnabled.load (std::memory_order_relaxed);
+    const float gainIn = inputGain.load (std::memory_order_relaxed);
+    const float gainOut = outputGain.load (std::memory_order_relaxed);
+    const auto settled = [&] (const WaveNetModel* model, const Channel& channel)
+    { return model == nullptr || (channel.gateWasOn == gateOn && model->gainsSettledAt (gainIn, gainOut)); };
+    return settled (setUp.left.get(), setUp.conversion->left)
+           && (! stereo || settled (setUp.right.get(), setUp.conversion->right));
+}
+
+int64_t NeuralTraceModelSlot::silenceSamplesToSettle() const noexcept
+{
+    const SetUp& setUp = running.getReadRecord();
+    int64_t frames = 0;
+    for (const WaveNetModel* model : { setUp.left.get(), setUp.right.get() })
+        if (model != nullptr)
+            frames = std::max (frames, model->receptiveField());
+    if (frames == 0)
+        return 0;
+    const Conversion& conversion = *setUp.conversion;
+    if (conversion.left.input == nullptr)
+        return frames;
+    // At the host rate, with both converters' kernels and the queue's lead on top.
+    const double ratio = static_cast<double> (conversion.left.input->getInputRate()) / setUp.modelSampleRate;
+    return static_cast<int64_t> (std::ceil (static_cast<double> (frames) * ratio)) + 4 * LanczosAudioResampler::taps
+           + queueLead + queueSpare;
+}
+
+void NeuralTraceModelSlot::skipChannel (Conversion& conversion, Channel& channel, int n) noexcept
+{
+    if (channel.input == nullptr || channel.output == nullptr)
+        return;
+    channel.input->pushSilence (n);
+    const int k = channel.input->skipPull (static_cast<int> (conversion.modelScratch.size()));
+    channel.output->pushSilence (k);
+    const auto queueLength = static_cast<int> (channel.queue.size());
+    const int pulled = channel.output->skipPull (std::min (n, queueLength - channel.queueFill));
+    for (int i = 0; i < pulled; ++i)
+    {
+        channel.queue[static_cast<size_t> (channel.queueWrite)] = 0.0;
+        channel.queueWrite = (channel.queueWrite + 1) % queueLength;
+    }
+    channel.queueFill += pulled;
+    const int available = std::min (n, channel.queueFill);
+    channel.queueRead = (channel.queueRead + available) % queueLength;
+    channel.queueFill -= available;
+}
+
+void NeuralTraceModelSlot::skipSilence (int n, bool stereo) noexcept
+{
+    SetUp& setUp = running.getReadRecord();
+    Conversion& conversion = *setUp.conversion;
+    // In the pieces processing would have taken.
+    const int step = std::max (1, conversion.blockSize);
+    for (int done = 0; done < n; done += step)
+    {
+        const int piece = std::min (step, n - done);
+        skipChannel (conversion, conversion.left, piece);
+        if (stereo)
+            skipChannel (conversion, conversion.right, piece);
     }
 }
 

@@ -90,6 +90,19 @@ public:
     void processLeft (const double* in, double* out, int n);
     void processRight (const double* in, double* out, int n);
 
+    // Playing side. Whether silence in would leave the set-up playing as it is, but for the positions
+    // skipSilence moves on: no set-up or clearing waiting, each model's gain fades ended on the
+    // settings and its gate as the last block had it (the left side, and the right one too when
+    // stereo).
+    bool isSettledOnSilence (bool stereo) const noexcept;
+    // Host samples of silence after which the models of the set-up playing give a constant (their
+    // receptive field, converted to the host rate, and the converters' reach); 0 without a model.
+    int64_t silenceSamplesToSettle() const noexcept;
+    // In place of n samples of silence while settled: the converters and queues move on as the
+    // silence would have moved them (pushing zeros, reading what silence leaves); the models keep
+    // their state, the one the silence holds them at. Allocates nothing.
+    void skipSilence (int n, bool stereo) noexcept;
+
     // From any thread, without waiting: each channel forgets what it played (the model's histories,
     // the converters' input, the queue) at the start of its next block, on the audio thread.
     void requestClear() { clearPending.store (leftChannel | rightChannel, std::memory_order_release); }
@@ -109,6 +122,7 @@ public:
         int queueWrite = 0;
         int queueRead = 0;
         int queueFill = 0;
+        bool gateWasOn = true; // the gate switch of the last block (playing side)
     };
 
     struct Conversion
@@ -142,6 +156,7 @@ private:
     void publishSetUp (std::unique_ptr<Conversion> replacement);
     void processChannel (SetUp& setUp, Channel& channel, WaveNetModel* model, const double* in, double* out, int n);
     void runStage (SetUp& setUp, Channel& channel, WaveNetModel* model, const double* in, double* out, int n);
+    void skipChannel (Conversion& conversion, Channel& channel, int n) noexcept;
     // Clears the channel's state when a clearing is pending for it (playing side).
     void clearIfAsked (int side, Channel& channel, WaveNetModel* model);
 

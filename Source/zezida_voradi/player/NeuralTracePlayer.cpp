@@ -581,6 +581,7 @@ void NeuralTracePlayer::onReset()
 {
     // The trace's own memories are cleared by the audio thread at its next block.
     modelSlot->requestClear();
+    quiet.restart();
     toneStacksLeft->reset();
     toneStacksRight->reset();
     for (auto& filter : equaliser)
@@ -631,11 +632,72 @@ void NeuralTracePlayer::processToneChain (int side, double* samples, int n)
     runSinglePrecisionStage (side == 0 ? compensationLeft : compensationRight, samples, n, floatScratch);
 }
 
+bool NeuralTracePlayer::restsOnSilence (bool still) const
+{
+    const bool stereo = lastRunStereo;
+    const double rate = getSampleRate();
+    if (rate <= 0.0 || pendingKnobs.load (std::memory_order_acquire) != 0
+        || pendingPowerAmp.load (std::memory_order_acquire) != 0 || pendingEqualiser.load (std::memory_order_acquire)
+        || pendingSelection.load (std::memory_order_acquire) || ! modelSlot->isSettledOnSilence (stereo))
+        return false;
+    const double settle = static_cast<double> (modelSlot->silenceSamplesToSettle()) / rate;
+    if (! quiet.isLongEnough (rate, restHoldSeconds + settle))
+        return false;
+    if (playing.outputMuted || playing.stompEqualiserMode || ! playing.toneChainEnabled)
+        return true;
+    const int entry = toneStackIndex.load (std::memory_order_relaxed);
+    const auto sideRests = [&] (int side)
+    {
+        const auto rests = [still] (const AudioProcessor& stage)
+        { return still ? stage.staysAtRestOnSilence() : stage.restsOnSilence(); };
+        const TraceTonestacks& toneStacks = side == 0 ? *toneStacksLeft : *toneStacksRight;
+        return ! toneStacks.isGliding (entry)
+               && (! playing.cabinetEnabled || rests (side == 0 ? cabinetLeft : cabinetRight))
+               && rests (side == 0 ? compensationLeft : compensationRight);
+    };
+    return sideRests (0) && (! stereo || sideRests (1));
+}
+
+void NeuralTracePlayer::onSilenceSkipped (int numSamples)
+{
+    const bool stereo = lastRunStereo;
+    if (! playing.outputMuted)
+        modelSlot->skipSilence (numSamples, stereo);
+    if (playing.outputMuted || playing.stompEqualiserMode || ! playing.toneChainEnabled)
+        return;
+    for (int side = 0; side < (stereo ? 2 : 1); ++side)
+    {
+        if (playing.cabinetEnabled)
+            (side == 0 ? cabinetLeft : cabinetRight).skipSilence (numSamples);
+        (side == 0 ? compensationLeft : compensationRight).skipSilence (numSamples);
+    }
+}
+
 void NeuralTracePlayer::processActiveDouble0 (const double* input, double* output, int numSamples)
+{
+    lastRunStereo = false;
+    quiet.followRun<double> (
+        { input }, { output }, numSamples, QuietCount::inaudibleLevel, [&] { playMono (input, output, numSamples); },
+        QuietCount::inaudibleLevel);
+}
+
+void NeuralTracePlayer::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
+                                              int numSamples)
+{
+    lastRunStereo = true;
+    quiet.followRun<double> (
+        { inLeft, inRight }, { left, right }, numSamples, QuietCount::inaudibleLevel,
+        [&] { playStereo (inLeft, inRight, left, right, numSamples); }, QuietCount::inaudibleLevel);
+}
+
+void NeuralTracePlayer::playMono (const double* input, double* output, int numSamples)
 {
     std::unique_lock<std::mutex> block (blockMutex, std::try_to_lock);
     if (! block.owns_lock() || playing.outputMuted)
     {
+        // A matching runs recordings through the members: what they hold afterwards is not silence's.
+        if (! block.owns_lock())
+            quiet.restart();
         std::fill (output, output + numSamples, 0.0);
         return;
     }
@@ -644,12 +706,14 @@ void NeuralTracePlayer::processActiveDouble0 (const double* input, double* outpu
     processToneChain (0, output, numSamples);
 }
 
-void NeuralTracePlayer::processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
-                                              int numSamples)
+void NeuralTracePlayer::playStereo (const double* inLeft, const double* inRight, double* left, double* right,
+                                    int numSamples)
 {
     std::unique_lock<std::mutex> block (blockMutex, std::try_to_lock);
     if (! block.owns_lock() || playing.outputMuted)
     {
+        if (! block.owns_lock())
+            quiet.restart();
         std::fill (left, left + numSamples, 0.0);
         std::fill (right, right + numSamples, 0.0);
         return;

@@ -3,6 +3,7 @@
 #include "dsp/cabinets/CorvaneIRConvolver.h"
 #include "dsp/cabinets/CorvaneIRPostProcessor.h"
 #include "framework/core/ConcurrentObject.h"
+#include "framework/dsp/QuietCount.h"
 #include "framework/dsp/VicanekFilter.h"
 #include "framework/processor/ProgrammableProcessor.h"
 #include "framework/program/ParameterBinder.h"
@@ -126,6 +127,16 @@ public:
         return stateReviewRequested.load (std::memory_order_acquire) || (! pendingSetTakenByOwner && hasPendingSet());
     }
 
+    // Audio thread. At rest once its input has been silent and its output within the inaudible level
+    // for longer than the trace's receptive field (so the network gives the constant that silence
+    // holds it at) and a little more, with the trace's fades ended and its gate as it was, no knob,
+    // equaliser or tone-stack change waiting or gliding, and the cabinet and compensation stages at
+    // rest by their own rules. What is left is frozen while skipped.
+    bool isAtRest() const override { return restsOnSilence (false); }
+    bool isStillAtRest() const override { return restsOnSilence (true); }
+    // Of the silence a rested player is skipped for.
+    static constexpr double restHoldSeconds = 0.25;
+
     void process (const float* const* inputs, float* const* outputs, int numInputs, int numOutputs,
                   int numSamples) override;
     void processFloatLayout0 (const float* input, float* output, int numSamples) override;
@@ -184,6 +195,7 @@ protected:
     void processActiveDouble0 (const double* input, double* output, int numSamples) override;
     void processActiveDouble3 (const double* inLeft, const double* inRight, double* left, double* right,
                                int numSamples) override;
+    void onSilenceSkipped (int numSamples) override;
 
 private:
     enum EqualiserFilter
@@ -237,6 +249,9 @@ private:
     void applyCompensation (const String& text);
     void updateToneChainFlags();
     void setCabinetParameter (int azimutIndex, float value);
+    bool restsOnSilence (bool still) const;
+    void playMono (const double* input, double* output, int numSamples);
+    void playStereo (const double* inLeft, const double* inRight, double* left, double* right, int numSamples);
     // The chain after the model for one side, in place.
     void processToneChain (int side, double* samples, int n);
     void applyTonestackSelection (const TonestackSelection& selection);
@@ -292,6 +307,9 @@ private:
     std::atomic<bool> takingSet { false };
 
     std::vector<float> floatScratch;
+    // The thread that runs the blocks: the quiet it has played, and whether its last block was stereo.
+    QuietCount quiet;
+    bool lastRunStereo = false;
     // See the thread paragraph above; recursive because a change may set further metadata.
     mutable std::recursive_mutex configurationLock;
 };

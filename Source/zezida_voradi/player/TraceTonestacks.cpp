@@ -35,6 +35,8 @@ struct TraceTonestacks::SmoothedEntry : TraceTonestacks::Entry
 
     void resetOnTargets() override { smoother.resetOnTargets(); }
 
+    bool isGliding() const override { return smoother.gliding; }
+
     void* circuit() override { return smoother.getFilter(); }
 
     FilterParameterChangeSmoother<double, F> smoother;

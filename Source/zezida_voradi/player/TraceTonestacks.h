@@ -51,6 +51,9 @@ public:
     float getParameter (int entry, int parameter) const;
     float getTarget (int entry, int parameter) const;
 
+    // The circuit is still gliding towards its knob targets (processing moves it on).
+    bool isGliding (int entry) const { return entries[static_cast<size_t> (entry)]->isGliding(); }
+
     FMVTonestack& fmv();
     BaxandallTonestack& baxandall();
 
@@ -67,6 +70,7 @@ private:
         virtual float getParameter (int parameter) const = 0;
         virtual float getTarget (int parameter) const = 0;
         virtual void resetOnTargets() = 0;
+        virtual bool isGliding() const = 0;
         virtual void* circuit() = 0;
         BaseIIRFilter<double>* filter = nullptr;
     };

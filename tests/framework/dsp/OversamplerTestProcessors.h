@@ -21,6 +21,7 @@ public:
 
     float getActiveLatency() const override { return ownLatency; }
     bool hasChangesWaiting() const override { return changeWaiting; }
+    bool isAtRest() const override { return true; } // it holds no signal
 
     bool changeWaiting = false; // as a circuit whose knob still glides
 

@@ -580,21 +580,26 @@ struct DrawnText
     std::string cut;
     // Inside the main area, which scrolls.
     bool scrolls = false;
-    // A name that shrinks itself to its column (the strip's pack and preset names): its height is the
-    // name's length's, not the layout's.
-    bool shrinksToFit = false;
 };
 
-// Lays out `text` as drawFittedText draws it in `box` of `component` and records it in window pixels.
+// Lays out `text` as drawFittedText draws it in `box` of `component` (with `lines` 0: as drawText
+// draws it, on one line cut at the box's width) and records it in window pixels.
 DrawnText fitText (const juce::Component& window, const juce::Component& component, const juce::String& text,
                    const juce::String& shownText, const juce::Font& font, juce::Rectangle<int> box,
                    juce::Justification justification, int lines, float minimumHorizontalScale,
                    juce::Rectangle<int> clip, juce::Colour colour)
 {
     juce::GlyphArrangement arrangement;
-    arrangement.addFittedText (font, shownText, static_cast<float> (box.getX()), static_cast<float> (box.getY()),
-                               static_cast<float> (box.getWidth()), static_cast<float> (box.getHeight()), justification,
-                               lines, minimumHorizontalScale);
+    const auto area = box.toFloat();
+    if (lines == 0)
+    {
+        arrangement.addCurtailedLineOfText (font, shownText, 0.0f, 0.0f, area.getWidth(), false);
+        arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(),
+                                   area.getHeight(), justification);
+    }
+    else
+        arrangement.addFittedText (font, shownText, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                   justification, lines, minimumHorizontalScale);
     DrawnText drawn;
     drawn.text = text;
     drawn.colour = colour;
@@ -653,20 +658,23 @@ void collectLabelTexts (const juce::Component& window, const juce::Component& c,
             const auto area = lookAndFeel.getLabelBorderSize (const_cast<juce::Label&> (*label))
                                   .subtractedFrom (label->getLocalBounds());
             auto shownText = label->getText();
-            // The strip's names fit themselves on one line (a user's long name is shortened in the middle).
+            // The strip's names fit themselves on one line (a user's long name is shortened in the middle)
+            // and are drawn there as drawText draws.
             const auto* strip = dynamic_cast<const PresetInfoComponent*> (label->getParentComponent());
             const bool shrinksToFit = strip != nullptr && &lookAndFeel != &strip->getLookAndFeel();
             if (shrinksToFit)
                 std::tie (shownText, font) = PresetInfoComponent::fitOnOneLine (
                     label->getText(), label->getFont(),
-                    label->getBorderSize().subtractedFrom (label->getLocalBounds()).toFloat().getWidth());
-            auto drawn =
-                fitText (window, *label, label->getText(), shownText, font, area, label->getJustificationType(),
-                         juce::jmax (1, static_cast<int> (static_cast<float> (area.getHeight()) / font.getHeight())),
-                         label->getMinimumHorizontalScale(), visibleArea (window, *label),
-                         label->findColour (juce::Label::textColourId));
+                    label->getBorderSize().subtractedFrom (label->getLocalBounds()).toFloat().getWidth(),
+                    PresetInfoComponent::readableNameHeight (*label));
+            const int lines =
+                shrinksToFit
+                    ? 0
+                    : juce::jmax (1, static_cast<int> (static_cast<float> (area.getHeight()) / font.getHeight()));
+            auto drawn = fitText (window, *label, label->getText(), shownText, font, area,
+                                  label->getJustificationType(), lines, label->getMinimumHorizontalScale(),
+                                  visibleArea (window, *label), label->findColour (juce::Label::textColourId));
             drawn.where = "label '" + label->getText().toStdString() + "'";
-            drawn.shrinksToFit = shrinksToFit;
             found.push_back (drawn);
         }
         collectLabelTexts (window, *child, found);
@@ -737,7 +745,7 @@ TEST_F (EditorWindow, EveryCaptionIsWholeAndClearOfItsNeighboursAtEverySize)
                     EXPECT_EQ (text.cut, "") << "view " << view << ": " << text.where << " at " << text.area.toString();
                     inks.push_back (inkBounds (snapshot, text.glyphs.getSmallestIntegerContainer().expanded (1, 0),
                                                text.area, text.colour));
-                    if (small && ! text.capital.isEmpty() && ! text.shrinksToFit)
+                    if (small && ! text.capital.isEmpty())
                     {
                         // The capital's columns on its line.
                         const auto capital =

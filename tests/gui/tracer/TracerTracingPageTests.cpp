@@ -120,6 +120,15 @@ int processThreadCount()
     return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
 }
 
+// The resident memory of this process now, in kilobytes.
+juce::int64 residentKilobytes()
+{
+    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/status").loadFileAsString()))
+        if (line.startsWith ("VmRSS:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    return -1;
+}
+
 const juce::Colour red (0xffff0000);
 const juce::Colour accent (0xff43fe65);
 
@@ -557,19 +566,25 @@ TEST_F (TracerTracingPage, ACancelStopsALongRunWithoutHoldingTheMessageThread)
 
 // Three runs, two that finish (on the CPU, then asking for the GPU) and one cancelled in an epoch: after
 // each, the run's engine (its network, graphs and buffers) and its data are gone with its trainer, and
-// the process has no more threads than before the first. The graphics drivers keep the threads of the
-// first display they open until the process ends, so the process's first look for a GPU comes before
-// the idle count.
+// the process has no more threads than before the first, the look for a GPU included (the graphics
+// driver's threads end with the display it was looked for on); after the three, the process's
+// resident memory is within 10 MB of the idle page's. The process's first look for a GPU loads the
+// graphics libraries for good (a software renderer's compiler cannot be unloaded), so the idle memory
+// is counted after one.
 TEST_F (TracerTracingPage, NoThreadOrEngineOutlivesAFinishedOrCancelledRun)
 {
-    if (auto* probe = ggml_backend_wgpu_init())
-        ggml_backend_free (probe);
     pumpMessages();
     const int idleThreads = processThreadCount();
+    if (auto* probe = ggml_backend_wgpu_init())
+        ggml_backend_free (probe);
+    EXPECT_LE (processThreadCount(), idleThreads) << "the look for a GPU keeps no thread";
     prepareSession (2);
     EXPECT_LE (processThreadCount(), idleThreads) << "the recording's check keeps no thread";
     const auto live = std::make_shared<std::atomic<int>> (0);
     auto& page = showTracingPage();
+    pumpMessages();
+    const auto idleMemory = residentKilobytes();
+    ASSERT_GT (idleMemory, 0);
     const auto settled = [&]
     {
         return ! tracing.trainingWrapper.run->running.load() && tracing.trainingWrapper.run->trainer == nullptr
@@ -620,6 +635,7 @@ TEST_F (TracerTracingPage, NoThreadOrEngineOutlivesAFinishedOrCancelledRun)
                                           << live->load() << " engines alive";
         EXPECT_EQ (tracing.trainingWrapper.run->succeeded.load(), ! run.cancelled);
     }
+    EXPECT_LE (residentKilobytes(), idleMemory + 10 * 1024) << idleMemory << " kB when idle";
 }
 
 } // namespace tracer_tracing_page_tests

@@ -116,6 +116,66 @@ TEST_F (PresetInfo, LaysItsColumnsOutFromTheDesignGrid)
     EXPECT_FLOAT_EQ (panel.valueLabels[1].getFontHeightProportion(), 0.45f);
 }
 
+// Where the names would have to shrink below the captions' readable height (at Small) or be
+// shortened, their column widens, up to half a column, and the five detail columns give the room in
+// equal parts: the strip's two ends and the gaps between columns stay, and each name is drawn whole
+// at the readable height. Names that fit keep the design grid.
+TEST_F (PresetInfo, TheNamesColumnWidensOnlyWhereTheNamesNeedItToStayWholeAndReadable)
+{
+    struct Case
+    {
+        int width;
+        const char* pack;
+        const char* preset;
+        bool widened;
+        // The preset's name is drawn whole.
+        bool whole;
+    };
+    const Case cases[] = {
+        { 981, "Info Pack", "Lead", false, true },
+        { 981, "Corvane Core Vol 01", "00 Welcome to Corvane", true, true },
+        { 981, "Corvane Core Vol 01", "00 Welcome to Corvane*", true, true },
+        { 1308, "Corvane Core Vol 01", "00 Welcome to Corvane", false, true },
+        { 1635, "Corvane Core Vol 01", "00 Welcome to Corvane", false, true },
+        { 981, "Info Pack", "A Very Long Preset Name For The Sunday Rehearsals 12", true, false },
+    };
+    auto& editor = open();
+    auto& panel = editor.presetInfo;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.width) + " " + c.preset);
+        editor.setSize (c.width, juce::roundToInt (c.width * Editor::designHeight / (double) Editor::designWidth));
+        loadPackPreset (c.pack, c.preset);
+        panel.updateInfo();
+        const double ratio = panel.getWidth() / (double) PresetInfoComponent::designWidth;
+        const int gridWidth = juce::roundToInt (129 * ratio);
+        auto& names = panel.titleLabels[0];
+        EXPECT_EQ (names.getWidth() > gridWidth, c.widened) << names.getWidth() << " for a column of " << gridWidth;
+        EXPECT_LE (names.getWidth(), juce::roundToInt ((129 + 70) * ratio) + 1);
+        EXPECT_EQ (panel.valueLabels[0].getBounds().getHorizontalRange(), names.getBounds().getHorizontalRange());
+        EXPECT_EQ (panel.nameAreaButton.getBounds().getHorizontalRange(), names.getBounds().getHorizontalRange());
+        // The strip's ends and the gaps between columns, as in the grid.
+        EXPECT_NEAR (names.getX(), 8 * ratio, 1.0);
+        EXPECT_NEAR (panel.titleLabels[5].getRight(), (728 + 129) * ratio, 2.0);
+        for (int column = 1; column < PresetInfoComponent::numColumns; ++column)
+        {
+            const auto& label = panel.titleLabels[(size_t) column];
+            EXPECT_NEAR (label.getX() - panel.titleLabels[(size_t) column - 1].getRight(), 15 * ratio, 2.0) << column;
+            EXPECT_EQ (label.getWidth(), panel.titleLabels[1].getWidth()) << column;
+        }
+        for (auto* label : { &panel.titleLabels[0], &panel.valueLabels[0] })
+        {
+            const float width = label->getBorderSize().subtractedFrom (label->getLocalBounds()).toFloat().getWidth();
+            const auto [text, font] = PresetInfoComponent::fitOnOneLine (
+                label->getText(), label->getFont(), width, PresetInfoComponent::readableNameHeight (*label));
+            // The pack's name is short in every case.
+            EXPECT_EQ (text == label->getText(), c.whole || label == &panel.titleLabels[0]) << text;
+            EXPECT_LE (font.getStringWidthFloat (text), width);
+            EXPECT_GE (font.getHeight(), PresetInfoComponent::readableNameHeight (*label) - 0.01f);
+        }
+    }
+}
+
 TEST_F (PresetInfo, PackPresetsShowCleanedDetailsAndTheirStompFromThePedals)
 {
     auto& editor = open();

@@ -93,6 +93,22 @@ void loadAmplifierTrace (Processor& p)
     p.getTraceSlots().loadAmp (smallTraceText (p, "Amp"), true);
 }
 
+void loadAmplifierTraceWithCabinet (Processor& p)
+{
+    p.setProgramMetadata (ampTypeKey, Norvex::Variant (ampTypeTracerAmp));
+    p.getTraceSlots().loadAmp (smallTraceText (p, "AmpCab"), true);
+}
+
+void loadStompTrace (Processor& p, int slot)
+{
+    const Norvex::String* const keys[] = { &tracerStomp1TraceKey, &tracerStomp2TraceKey, &tracerStomp3TraceKey };
+    const int statuses[] = { ControlMap::hostIndex ("Tracer Stomp 1 Status"),
+                             ControlMap::hostIndex ("Tracer Stomp 2 Status"),
+                             ControlMap::hostIndex ("Tracer Stomp 3 Status") };
+    setHost (p, statuses[slot], 1.0f);
+    p.getTraceSlots().loadStomp (*keys[slot], smallTraceText (p, "Stomp"), true);
+}
+
 // Signal, a silence long enough for the tails to end, signal again from the middle of a block (the
 // block it starts in must play in full), then a shorter silence.
 Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
@@ -420,10 +436,23 @@ const FamilyProgram chainPrograms[] = {
     stompProgram ("Boost1 Status", ControlMap::hostIndex ("Boost1 Status")),
     stompProgram ("Boost2 Status", ControlMap::hostIndex ("Boost2 Status")),
     stompProgram ("Od4 Status", ControlMap::hostIndex ("Od4 Status")),
+    // The distortion's drive lifts what its first stages still hold far above what its output shows:
+    // it rests only once its tail has fallen to -480 dBFS (about 9 s after -120 dBFS), and plays
+    // on waking as if it had never rested.
+    { "Dist1 Status", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Dist1 Status"), 1.0f); }, false, -1,
+      false },
     stompProgram ("Volume Pedal Status", ControlMap::hostIndex ("Volume Pedal Status")),
     stompProgram ("Wha1 Status", ControlMap::hostIndex ("Wha1 Status")),
     { "first cabinet alone", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Cab2Status"), 0.0f); } },
     { "second cabinet alone", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("CabStatus"), 0.0f); } },
+};
+
+// A trace in each slot: the amplifier's (with the player's own cabinet) and each stomp's.
+const FamilyProgram tracePrograms[] = {
+    { "amplifier trace with its cabinet", loadAmplifierTraceWithCabinet, true },
+    { "stomp trace 1", [] (Processor& p) { loadStompTrace (p, 0); }, true, 0 },
+    { "stomp trace 2", [] (Processor& p) { loadStompTrace (p, 1); }, true, 1 },
+    { "stomp trace 3", [] (Processor& p) { loadStompTrace (p, 2); }, true, 2 },
 };
 
 constexpr int blocksOf (double seconds, int size = blockSize)
@@ -577,6 +606,11 @@ TEST_P (ProcessorIdleFamilies, EveryDelayAndModulationEffectRests)
 TEST_P (ProcessorIdleFamilies, EveryStompAndCabinetRests)
 {
     expectEveryProgramRests (chainPrograms, std::size (chainPrograms), GetParam());
+}
+
+TEST_P (ProcessorIdleFamilies, ATraceInEverySlotRests)
+{
+    expectEveryProgramRests (tracePrograms, std::size (tracePrograms), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleFamilies, testing::Values (0));

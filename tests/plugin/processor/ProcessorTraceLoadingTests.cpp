@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using Processor = CorvaneProfilerAudioProcessor;
@@ -634,5 +635,87 @@ TEST_F (ProcessorTraceLoading, AReopenedSessionWithARefusedTraceShowsWhatPlaysAn
         reopenWith (*slotKey, Norvex::String());
         EXPECT_EQ (reopened.getTraceProgram (*slotKey).getName().toStdString(), "Default");
         EXPECT_TRUE (reopened.getTraceSlotRefusal (*slotKey).wasOk());
+    }
+}
+
+// One load decodes each trace's model text once: an amplifier trace from the library as the load
+// takes it, the same checked first as the editor does before it loads, and a pack preset with an
+// amplifier and a stomp trace. The program still keeps the text, and the chain plays the model.
+TEST_F (ProcessorTraceLoading, ALoadDecodesEachTraceModelOnce)
+{
+    // A model of its own for each trace, so that each text's decodes are counted apart.
+    const auto modelNumbered = [] (int number)
+    {
+        nlohmann::json model = nlohmann::json::parse (playableModel());
+        model["weights"][0] = model["weights"][0].get<double>() + 0.001 * number;
+        return model.dump();
+    };
+    const auto tracePlaying = [&] (const std::string& model, const char* traceType)
+    {
+        Norvex::Program trace = traceProgram ("Counted", traceType);
+        trace.setMetadata ("TraceData", Variant (traceDataOf (model)));
+        return trace;
+    };
+    const struct
+    {
+        const char* name;
+        bool checkedFirst;
+        bool packPreset;
+    } cases[] = {
+        { "amplifier trace", false, false },
+        { "amplifier trace checked first", true, false },
+        { "pack preset with traces", false, true },
+    };
+    int number = 0;
+    for (const auto& c : cases)
+    {
+        const std::string ampModel = modelNumbered (++number);
+        const std::string stompModel = modelNumbered (++number);
+        const Norvex::String ampData = traceDataOf (ampModel), stompData = traceDataOf (stompModel);
+        int ampDecodes = 0, stompDecodes = 0;
+        {
+            const Norvex::Base64DecodeWatch watch (
+                [&] (std::string_view text)
+                {
+                    ampDecodes += text == ampData.toStringView() ? 1 : 0;
+                    stompDecodes += text == stompData.toStringView() ? 1 : 0;
+                });
+            if (c.packPreset)
+            {
+                Norvex::Program preset (processor.getServices().packs->getTemplateProgram());
+                preset.setName ("Traced");
+                preset.setBank ("Pack");
+                preset.setMetadata (ampTypeKey, Variant (ampTypeTracerAmp));
+                preset.setMetadata (tracerAmpTraceKey,
+                                    Variant (processor.exportProgramText (tracePlaying (ampModel, "Amp"))));
+                preset.setMetadata (tracerStomp1TraceKey,
+                                    Variant (processor.exportProgramText (tracePlaying (stompModel, "Stomp"))));
+                ASSERT_TRUE (processor.getPackPresets().load (preset, false, true).wasOk());
+            }
+            else
+            {
+                // As the user's folders hold it: the trace program inside the item.
+                Norvex::Program traceItem =
+                    processor.getServices().traceManager.makeFullTraceProgram (tracePlaying (ampModel, "Amp"));
+                traceItem.setMetadata (traceTypeKey, Variant ("Amp"));
+                if (c.checkedFirst)
+                {
+                    ASSERT_TRUE (processor.checkNeuralTrace (traceItem).wasOk());
+                }
+                processor.loadNeuralTrace (traceItem, 4, false, false);
+            }
+        }
+        EXPECT_EQ (ampDecodes, 1) << c.name;
+        EXPECT_EQ (stompDecodes, c.packPreset ? 1 : 0) << c.name;
+        const auto& tracer = processor.getRig().blocks().tracer;
+        EXPECT_EQ (tracer.getMetadata (Norvex::TracerKeys::NeuralTracerAmpNamModelData).toString().toStdString(),
+                   ampModel)
+            << c.name;
+        EXPECT_EQ (processor.getTraceProgram (tracerAmpTraceKey).getMetadataText ("TraceData"), ampData) << c.name;
+        if (c.packPreset)
+        {
+            EXPECT_EQ (tracer.getMetadata (Norvex::TracerKeys::NeuralTracerStomp1NamModelData).toString().toStdString(),
+                       stompModel);
+        }
     }
 }

@@ -521,3 +521,77 @@ TEST (NeuralTraceModelSlot, ALoadAfterTheCheckOfItsTextReadsAndBuildsNothingAgai
     EXPECT_LT (checkedAllocations * 4, loadCounted (*otherSlot, other));
     EXPECT_NE (play (*otherSlot), reference);
 }
+
+// A slot settled on silence may be skipped: its converters and queues move on as the silence would
+// have moved them, and the tone that follows plays as after continuous silence (within -140 dBFS; the
+// models keep the state that silence holds them at). A new gain starts a fade: not settled until it ends.
+TEST (NeuralTraceModelSlot, SkippedSilencePlaysOnAsContinuousSilence)
+{
+    for (double hostRate : { 48000.0, 44100.0 })
+    {
+        SCOPED_TRACE (hostRate);
+        constexpr int n = 256;
+        NeuralTraceModelSlot continuous, skipping;
+        for (auto* slot : { &continuous, &skipping })
+        {
+            slot->setHostSampleRate (hostRate);
+            slot->setBlockSize (n);
+            ASSERT_EQ (slot->load (smallTrace()), NeuralTraceModelSlot::LoadOutcome::loaded);
+        }
+        std::vector<double> tone (n), zeros (n), left (n), right (n), otherLeft (n), otherRight (n);
+        long t = 0;
+        const auto nextTone = [&]
+        {
+            for (auto& v : tone)
+                v = 0.4 * std::sin (0.03 * static_cast<double> (t++));
+        };
+        const auto playBoth = [&] (const std::vector<double>& in)
+        {
+            continuous.processLeft (in.data(), left.data(), n);
+            continuous.processRight (in.data(), right.data(), n);
+            skipping.processLeft (in.data(), otherLeft.data(), n);
+            skipping.processRight (in.data(), otherRight.data(), n);
+        };
+        for (int b = 0; b < 40; ++b)
+        {
+            nextTone();
+            playBoth (tone);
+        }
+        // Two seconds of silence played, which settles both.
+        for (int b = 0; b < int (2.0 * hostRate) / n; ++b)
+            playBoth (zeros);
+        ASSERT_TRUE (skipping.isSettledOnSilence (true));
+        EXPECT_GT (skipping.silenceSamplesToSettle(), 0);
+        EXPECT_LT (skipping.silenceSamplesToSettle(), static_cast<int64_t> (0.1 * hostRate));
+        // A second more, played by one and skipped by the other (in blocks of another length).
+        for (int b = 0; b < int (hostRate) / n; ++b)
+        {
+            continuous.processLeft (zeros.data(), left.data(), n);
+            continuous.processRight (zeros.data(), right.data(), n);
+        }
+        for (int done = 0; done < (int (hostRate) / n) * n; done += 100)
+            skipping.skipSilence (std::min (100, (int (hostRate) / n) * n - done), true);
+        double largest = 0.0;
+        for (int b = 0; b < 40; ++b)
+        {
+            nextTone();
+            playBoth (tone);
+            for (int i = 0; i < n; ++i)
+                largest = std::max ({ largest, std::abs (left[size_t (i)] - otherLeft[size_t (i)]),
+                                      std::abs (right[size_t (i)] - otherRight[size_t (i)]) });
+        }
+        EXPECT_LE (largest, 1.0e-7);
+
+        for (int b = 0; b < int (hostRate) / n; ++b)
+            playBoth (zeros);
+        ASSERT_TRUE (skipping.isSettledOnSilence (false));
+        skipping.inputGain.store (0.5f);
+        EXPECT_TRUE (! skipping.isSettledOnSilence (false));
+        skipping.processLeft (zeros.data(), otherLeft.data(), n);
+        EXPECT_FALSE (skipping.isSettledOnSilence (false));
+        for (int b = 0; b < int (0.1 * hostRate) / n; ++b)
+            skipping.processLeft (zeros.data(), otherLeft.data(), n);
+        EXPECT_TRUE (skipping.isSettledOnSilence (false));
+        EXPECT_FALSE (skipping.isSettledOnSilence (true)) << "the right side has not taken the new gain";
+    }
+}

@@ -251,6 +251,12 @@ bool CorvaneCore::hasChangesWaiting() const
            || (poweramp != nullptr && poweramp->isGliding());
 }
 
+bool CorvaneCore::isAtRest() const
+{
+    return std::all_of (stomps.begin(), stomps.end(),
+                        [] (const auto* stomp) { return stomp == nullptr || stomp->restsOnSilence(); });
+}
+
 int CorvaneCore::computePrerollLength (float rate)
 {
     const float samples = std::ceil (rate * 100.0f / 1000.0f);

@@ -73,6 +73,12 @@ public:
         use glides towards its setting, and the next blocks move it on whatever the input, so an
         owner must not skip them. A stomp tells of its own. Audio thread. */
     bool hasChangesWaiting() const override;
+    /** Every stomp of the board rests by its own rule (one switched off always does; one that
+        cannot tell keeps the core from resting): what a stomp still holds, lifted by the stomp's
+        drive and the amplifier after it, may be heard when the signal returns although the core's
+        output already lies far below hearing. The amplifier's own circuits are judged by the
+        oversampler on the core's output. Audio thread. */
+    bool isAtRest() const override;
 
     /** Samples of silence (100 ms) that settle the models after a rate change; 0 when none. */
     static int computePrerollLength (float rate);
