@@ -17,7 +17,7 @@
 #include "framework/juce_ext/JuceText.h"
 #include "framework/program/GlobalMidiBindingsFile.h"
 #include "framework/program/MidiLearnHandler.h"
-#include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryEditorInterface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,8 +13,8 @@
 #include "framework/juce_ext/AudioApplication.h"
 #include "framework/program/Program.h"
 #include "framework/program/ProgramBank.h"
+#include "gui/editor/EditorOwner.h"
 #include "gui/flows/TavrelManager.h"
-#include "gui/host/EditorHost.h"
 #include "gui/host/EditorState.h"
 #include "plugin/ProcessorRigMonitor.h"
 #include "plugin/ProcessorTraceFaces.h"
@@ -42,7 +42,7 @@ class CorvaneProfilerAudioProcessor : public Norvex::juce_ext::AudioApplication,
                                       public ProgramManager,
                                       public juce::AsyncUpdater,
                                       public CorvaneTavrelImpl::ProcessorHooks,
-                                      public EditorHost,
+                                      public EditorOwner,
                                       public LibraryProcessorInterface,
                                       public TavrelPluginInterface::PluginProcessorInterface,
                                       public juce::VST3ClientExtensions,

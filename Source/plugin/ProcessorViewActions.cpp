@@ -1,7 +1,7 @@
 #include "CorvaneProfilerAudioProcessor.h"
 
-#include "gui/LibraryEditorInterface.h"
 #include "gui/MainViewHost.h"
+#include "gui/host/LibraryEditorInterface.h"
 
 // What the processor does to its open window, on the message thread. The window is looked up
 // (under JUCE's editor lock) each time, as the host may close it between two posted calls.

@@ -10,7 +10,8 @@
 // off; rows 4 to 8 the built-in program with the plate, then the hall reverb, the delay, the four
 // modulation effects, the space reverb; rows 9 on the table of block families: the built-in program
 // in mono and in stereo, the space reverb below its longest time, the shimmer, the analog delay, the
-// ensemble chorus, an overdrive, the wah and each cabinet alone; then the distortion.
+// ensemble chorus, an overdrive, the wah and each cabinet alone; then the distortion, the two other
+// overdrives and the fuzz.
 // "secondsToIdle" is the silence the silent instance took to
 // go idle (-1: not within the pre-roll), "secondsQuietToIdle" the part of it after its output fell
 // below -120 dBFS for good (goal: at most 5).
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -55,7 +57,10 @@ enum class Program
     wah,
     firstCabinetAlone,
     secondCabinetAlone,
-    distortion
+    distortion,
+    secondOverdrive,
+    thirdOverdrive,
+    fuzz
 };
 
 void passThrough (Norvex::AudioProcessor& block)
@@ -111,8 +116,16 @@ std::unique_ptr<CorvaneProfilerAudioProcessor> makeInstance (Program program)
     }
     if (program == Program::overdrive)
         setHost (ControlMap::hostIndex ("Od1 Status"), 1.0f);
-    if (program == Program::distortion)
-        setHost (ControlMap::hostIndex ("Dist1 Status"), 1.0f);
+    // The rows of the amplifier's stomps that rest by their own rules: the stomp each switches on.
+    constexpr std::pair<Program, int> stompRows[] = {
+        { Program::distortion, ControlMap::hostIndex ("Dist1 Status") },
+        { Program::secondOverdrive, ControlMap::hostIndex ("Od2 Status") },
+        { Program::thirdOverdrive, ControlMap::hostIndex ("Od3 Status") },
+        { Program::fuzz, ControlMap::hostIndex ("FuzzStatus") },
+    };
+    for (const auto& [row, status] : stompRows)
+        if (program == row)
+            setHost (status, 1.0f);
     if (program == Program::wah)
         setHost (ControlMap::hostIndex ("Wha1 Status"), 1.0f);
     if (program == Program::firstCabinetAlone)
@@ -222,7 +235,7 @@ void BM_ProcessorSilenceAgainstPlaying (benchmark::State& state)
     state.counters["secondsQuietToIdle"] = secondsToIdle < 0.0 ? -1.0 : secondsToIdle - loudBlocks / double (second);
 }
 BENCHMARK (BM_ProcessorSilenceAgainstPlaying)
-    ->DenseRange (0, static_cast<int> (Program::distortion))
+    ->DenseRange (0, static_cast<int> (Program::fuzz))
     ->Iterations (corvane::bench::runCount (200))
     ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -27,13 +27,6 @@ corvane::test::IncludeRules parsedRules (const std::string& text)
 TEST (ForwardDeclarations, NoLayerDeclaresAClassOfAHigherOne)
 {
     const std::set<std::string> stillDeclared = {
-        "gui/LibraryEditorInterface.h: BrowserInterface",
-        "gui/LibraryEditorInterface.h: FavouritesBrowserComponent",
-        "gui/LibraryEditorInterface.h: NeuralTraceBrowserComponent",
-        "gui/LibraryEditorInterface.h: ProgramManagerComponent",
-        "gui/LibraryEditorInterface.h: UserPresetBrowserComponent",
-        "gui/host/EditorHost.h: TavrelManager",
-        "gui/host/LibraryProcessorInterface.h: LibraryEditorInterface",
         "online/session/AutoLoginManager.h: SyncConfigManager",
     };
     const auto rules = parsedRules (corvane::test::readFileBytes (CORVANE_ALLOWED_INCLUDES));

@@ -158,11 +158,6 @@ TracingSession* StandInEditorHost::getTracingSession()
     notHeld ("tracing session");
 }
 
-TavrelManager& StandInEditorHost::getExchangeSession()
-{
-    notHeld ("exchange session");
-}
-
 void StandInEditorHost::loadNeuralTrace (const Norvex::Program&, int slot, bool, bool)
 {
     loadedTraceSlots.push_back (slot);

@@ -79,7 +79,6 @@ public:
     MidiLearnListener& getLearnListener() override { return *this; }
     RigMonitor& getRigMonitor() override { return *this; }
     TraceCabinetList& getTraceCabinets() override { return traceCabinetList; }
-    TavrelManager& getExchangeSession() override;
     EditorState& getEditorState() override { return editorState; }
     std::shared_ptr<CorvaneProfilesManager> shareProfilesManager() override { return nullptr; }
     int32_t getProfileAmpKind() const override { return 0; }

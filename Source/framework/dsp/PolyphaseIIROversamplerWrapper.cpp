@@ -145,6 +145,17 @@ bool PolyphaseIIROversamplerWrapper<T, Set>::isAtRest() const
 }
 
 template <typename T, InstructionSet Set>
+void PolyphaseIIROversamplerWrapper<T, Set>::closeAfterQuiet (bool zerosIn, std::initializer_list<double*> outputs,
+                                                              int numSamples)
+{
+    // The count takes this block in: a block whose output left the inaudible level restarted it.
+    if (! zerosIn || numSamples < 1 || ! quiet.isLongEnough (getSampleRate()))
+        return;
+    for (double* output : outputs)
+        std::fill (output, output + numSamples, 0.0);
+}
+
+template <typename T, InstructionSet Set>
 void PolyphaseIIROversamplerWrapper<T, Set>::onTempoChanged (float newTempo)
 {
     for (int i = 0; i < processors.size(); ++i)
@@ -262,6 +273,7 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble0 (const double*
         return;
     }
     processorsRun = std::min (1, processors.size());
+    const bool zerosIn = QuietCount::liesWithin (input, numSamples, 0.0);
     quiet.followRun (
         { input }, { output }, numSamples, QuietCount::inaudibleLevel,
         [&]
@@ -270,6 +282,7 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble0 (const double*
                           { processMono (input + offset, output + offset, piece, factor, 0); });
         },
         QuietCount::inaudibleLevel);
+    closeAfterQuiet (zerosIn, { output }, numSamples);
     if (silenceSamplesOutOfBounds (output, numSamples))
         onReset();
 }
@@ -288,6 +301,8 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble3 (const double*
         return;
     }
     processorsRun = std::min (2, processors.size());
+    const bool zerosIn =
+        QuietCount::liesWithin (inLeft, numSamples, 0.0) && QuietCount::liesWithin (inRight, numSamples, 0.0);
     quiet.followRun (
         { inLeft, inRight }, { left, right }, numSamples, QuietCount::inaudibleLevel,
         [&]
@@ -299,6 +314,7 @@ void PolyphaseIIROversamplerWrapper<T, Set>::processActiveDouble3 (const double*
                           });
         },
         QuietCount::inaudibleLevel);
+    closeAfterQuiet (zerosIn, { left, right }, numSamples);
     const bool leftOutside = silenceSamplesOutOfBounds (left, numSamples);
     if (silenceSamplesOutOfBounds (right, numSamples) || leftOutside)
         onReset();

@@ -9,6 +9,7 @@
 #include "framework/dsp/SampleTypeProcessors.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,12 @@ private:
     void runInnerStereo (const double* inLeft, const double* inRight, double* left, double* right, int n);
     template <typename Body>
     void forEachPiece (int n, Body&& body);
+    // Once the output has stayed within the inaudible level for the quiet count's two seconds, a
+    // block of exact zeros in gives exact zeros out: the circuits' tails (a slow low-frequency mode
+    // can take many seconds to reach the bottom of the range) no longer keep the cabinets and
+    // equalisers after it from resting. What is left out lies within the inaudible level; the
+    // first block with a sample of signal in is given in full.
+    void closeAfterQuiet (bool zerosIn, std::initializer_list<double*> outputs, int numSamples);
 
     // The four signals of stage i, each 2^(i+1) x bufferCapacity samples long.
     enum StageBuffer

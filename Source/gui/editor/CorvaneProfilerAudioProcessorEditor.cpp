@@ -8,6 +8,7 @@
 #include "gui/discover/profiles/UserProfileComponent.h"
 #include "gui/discover/profiles/UserProfileItem.h"
 #include "gui/discover/search/LocalSearchResults.h"
+#include "gui/editor/EditorOwner.h"
 #include "gui/editor/LoadingWait.h"
 #include "gui/editor/WindowPlacement.h"
 #include "gui/flows/TavrelManager.h"
@@ -97,7 +98,7 @@ void WindowRatioConstrainer::checkBounds (juce::Rectangle<int>& bounds, const ju
     bounds = { x, y, width, height };
 }
 
-CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (EditorHost& owner)
+CorvaneProfilerAudioProcessorEditor::CorvaneProfilerAudioProcessorEditor (EditorOwner& owner)
     : AudioApplicationEditor (applicationOf (owner), {}), OnlineFlowHost (OnlineFlowHost::Kind::editor),
       processor (owner), tooltipWindow (this, 700), tunerView (owner), stompsView (owner), amplifierView (owner),
       postEqView (owner), effectsView (owner), midiSettingsView (owner),

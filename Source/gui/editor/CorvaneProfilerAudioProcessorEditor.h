@@ -22,6 +22,7 @@
 #include "gui/editor/TunerComponent.h"
 #include "gui/editor/UndoKeys.h"
 #include "gui/flows/OnlineFlowHost.h"
+#include "gui/library/LibraryViews.h"
 #include "gui/library/PresetTabsComponent.h"
 #include "gui/tracer/NeuralTracerComponent.h"
 #include "gui/views/SideViewsHost.h"
@@ -38,7 +39,7 @@
 #include <vector>
 
 class ArtistPackInterface;
-class EditorHost;
+class EditorOwner;
 
 // Keeps a dragged window between its smallest and largest sizes and at the design's width-to-height
 // ratio; the edge that is not dragged stays where it was.
@@ -66,7 +67,8 @@ class CorvaneProfilerAudioProcessorEditor : public Norvex::juce_ext::AudioApplic
                                             public SideViewsHost,
                                             public MainViewHost,
                                             public CorvaneTavrelImpl::EditorHooks,
-                                            public LocalSearchContext
+                                            public LocalSearchContext,
+                                            public LibraryViews
 {
 public:
     static constexpr int designWidth = 1308;
@@ -86,7 +88,7 @@ public:
     static constexpr int idleFramesPerTick = 8;
     static constexpr int frameFallbackIntervalMs = 1000;
 
-    explicit CorvaneProfilerAudioProcessorEditor (EditorHost& processor);
+    explicit CorvaneProfilerAudioProcessorEditor (EditorOwner& processor);
     ~CorvaneProfilerAudioProcessorEditor() override;
 
     // The size menu: a right click (or a ctrl-click) on the background.
@@ -114,7 +116,7 @@ public:
     void prepareForItemKind (int kind) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    // LibraryEditorInterface
+    // LibraryEditorInterface, and LibraryViews: the library's views and browsers
     void showUserPresetBrowser (bool show, bool resetSearch) override;
     ProgramManagerComponent* getUserPresetsView() override;
     // The pack, My Presets and My Traces browsers; another kind finds nothing and selects nothing.
@@ -221,7 +223,7 @@ public:
     static constexpr int repaintTicksAfterMenu = 5;
     int getTraceBrowserMode() const noexcept { return traceBrowser.mode; }
 
-    EditorHost& processor;
+    EditorOwner& processor;
     PausableTooltipWindow tooltipWindow;
     TunerComponent tunerView;
     StompsComponent stompsView;

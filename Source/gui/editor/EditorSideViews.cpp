@@ -1,5 +1,6 @@
 #include "gui/editor/CorvaneProfilerAudioProcessorEditor.h"
 
+#include "gui/editor/EditorOwner.h"
 #include "gui/flows/TavrelManager.h"
 #include "gui/host/EditorHost.h"
 

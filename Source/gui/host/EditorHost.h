@@ -14,15 +14,14 @@
 class CorvaneProfilesManager;
 class MidiLearnListener;
 class RigMonitor;
-class TavrelManager;
 struct EditorState;
 
 // The plug-in as its window, panels, side views and tracer pages reach it: the library's face of the
 // processor (presets, packs, traces, the host adapter and its small faces), the exchange window's (its pack presets), the
 // meters and tuner of the audio rig, the parts of the services beside the rig that the views use (the
-// user's traces, the tracing session, the traced amplifiers' cabinets, the exchange session), and the
-// few operations of the processor itself that a view starts. The library face's trace library and
-// tracing session are never null for a window's host. Every call is made on the message thread.
+// user's traces, the tracing session, the traced amplifiers' cabinets), and the few operations of the
+// processor itself that a view starts (the window itself reaches the exchange session through
+// gui/editor/EditorOwner.h). The library face's trace library and tracing session are never null for a window's host. Every call is made on the message thread.
 class EditorHost
 {
 public:
@@ -47,8 +46,6 @@ public:
     virtual RigMonitor& getRigMonitor() = 0;
     // The cabinets a traced amplifier can play through.
     virtual TraceCabinetList& getTraceCabinets() = 0;
-    // The exchange service of this instance: its session, account dialogs and item requests.
-    virtual TavrelManager& getExchangeSession() = 0;
     // What the window remembers while it is closed.
     virtual EditorState& getEditorState() = 0;
     // The registry of profile packs, shared for a wait that may outlive the window.

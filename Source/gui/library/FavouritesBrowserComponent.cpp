@@ -1,7 +1,8 @@
 #include "gui/library/FavouritesBrowserComponent.h"
 
 #include "common/HeaderConstants.h"
-#include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryEditorInterface.h"
+#include "gui/library/LibraryViews.h"
 
 #include <vector>
 
@@ -257,18 +258,18 @@ int FavouritesBrowserComponent::getHeartKey (int row)
 void FavouritesBrowserComponent::setFavourite (int kind, const juce::String& folder, const juce::String& name,
                                                bool favourite, bool)
 {
-    auto* editor = libraryProcessor.getActiveLibraryEditor();
-    if (editor == nullptr)
+    auto* views = LibraryViews::of (libraryProcessor.getActiveLibraryEditor());
+    if (views == nullptr)
         return;
-    if (auto* owner = editor->getLibraryBrowser (kind))
+    if (auto* owner = views->getLibraryBrowser (kind))
         owner->setFavourite (-1, folder, name, favourite, false);
     favouritesChanged = true;
 }
 
 bool FavouritesBrowserComponent::isFavourite (int kind, const juce::String& folder, const juce::String& name)
 {
-    auto* editor = libraryProcessor.getActiveLibraryEditor();
-    auto* owner = editor != nullptr ? editor->getLibraryBrowser (kind) : nullptr;
+    auto* views = LibraryViews::of (libraryProcessor.getActiveLibraryEditor());
+    auto* owner = views != nullptr ? views->getLibraryBrowser (kind) : nullptr;
     return owner != nullptr && owner->isFavourite (-1, folder, name);
 }
 

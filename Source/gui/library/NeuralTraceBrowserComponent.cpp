@@ -3,7 +3,8 @@
 #include "common/HeaderConstants.h"
 #include "common/TraceVocabulary.h"
 #include "framework/core/Log.h"
-#include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryEditorInterface.h"
+#include "gui/library/LibraryViews.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/views/PresetInfoComponent.h"
 
@@ -186,8 +187,8 @@ void NeuralTraceBrowserComponent::loadRow (int row)
 
 void NeuralTraceBrowserComponent::showRowMenu (int row)
 {
-    auto* editor = libraryProcessor.getActiveLibraryEditor();
-    auto* view = editor != nullptr ? editor->getTracesView() : nullptr;
+    auto* views = LibraryViews::of (libraryProcessor.getActiveLibraryEditor());
+    auto* view = views != nullptr ? views->getTracesView() : nullptr;
     const auto* item = visibleRows != nullptr ? visibleRows->getChildElement (row) : nullptr;
     if (view == nullptr || item == nullptr)
         return;

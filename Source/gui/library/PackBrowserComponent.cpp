@@ -3,7 +3,8 @@
 #include "common/HeaderConstants.h"
 #include "common/images/CorvaneResourceLoader.h"
 #include "framework/core/Log.h"
-#include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryEditorInterface.h"
+#include "gui/library/LibraryViews.h"
 #include "gui/library/RatingColumnComponent.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/views/PresetInfoComponent.h"
@@ -471,7 +472,8 @@ void PackBrowserComponent::saveRowToMyPresets (const juce::String& pack, const j
     if (editor == nullptr)
         return;
     editor->showLibraryTabs();
-    auto* view = editor->getUserPresetsView();
+    auto* views = LibraryViews::of (editor);
+    auto* view = views != nullptr ? views->getUserPresetsView() : nullptr;
     auto& banks = libraryProcessor.getUserPresetBanks();
     const int bank = banks.getDefaultBankIndex();
     const auto* current = bank >= 0 ? banks.getBank (bank).getCurrentProgram() : nullptr;

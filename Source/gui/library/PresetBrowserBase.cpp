@@ -2,10 +2,10 @@
 
 #include "common/HeaderConstants.h"
 #include "common/images/CorvaneResourceLoader.h"
-#include "gui/LibraryEditorInterface.h"
 #include "gui/browsers/PresetBrowserUtils.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "gui/host/HostAdapter.h"
+#include "gui/host/LibraryEditorInterface.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/managers/XmlRowAttributeComparator.h"

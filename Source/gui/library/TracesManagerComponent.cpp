@@ -3,12 +3,13 @@
 #include "common/HeaderConstants.h"
 #include "common/TraceVocabulary.h"
 #include "framework/juce_ext/JuceText.h"
-#include "gui/LibraryEditorInterface.h"
 #include "gui/fonts/CorvaneFonts.h"
+#include "gui/host/LibraryEditorInterface.h"
 #include "gui/host/LibraryProcessorInterface.h"
 #include "gui/host/TraceLibrary.h"
 #include "gui/host/TracingSession.h"
 #include "gui/library/FavouritesBrowserComponent.h"
+#include "gui/library/LibraryViews.h"
 #include "gui/library/NeuralTraceBrowserComponent.h"
 #include "gui/library/PresetBrowserBase.h"
 #include "gui/managers/ProgramManagerTreeViewTable.h"
@@ -172,11 +173,12 @@ void TracesManagerComponent::onProgramDataChanged()
 
 void TracesManagerComponent::rebuildBrowserRows()
 {
-    if (! initialised || editor == nullptr)
+    auto* views = LibraryViews::of (editor);
+    if (! initialised || views == nullptr)
         return;
-    if (auto* browser = editor->getTraceBrowser())
+    if (auto* browser = views->getTraceBrowser())
         browser->buildRows();
-    if (auto* browser = editor->getFavouritesBrowser())
+    if (auto* browser = views->getFavouritesBrowser())
         browser->buildRows();
 }
 

@@ -1,7 +1,8 @@
 #include "gui/library/UserPresetBrowserComponent.h"
 
 #include "common/HeaderConstants.h"
-#include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryEditorInterface.h"
+#include "gui/library/LibraryViews.h"
 #include "gui/managers/ProgramManagerComponent.h"
 
 #include <map>
@@ -134,8 +135,8 @@ void UserPresetBrowserComponent::loadRow (int row)
 
 void UserPresetBrowserComponent::showRowMenu (int row)
 {
-    auto* editor = libraryProcessor.getActiveLibraryEditor();
-    auto* view = editor != nullptr ? editor->getUserPresetsView() : nullptr;
+    auto* views = LibraryViews::of (libraryProcessor.getActiveLibraryEditor());
+    auto* view = views != nullptr ? views->getUserPresetsView() : nullptr;
     const auto* item = getVisibleRow (row);
     if (view == nullptr || item == nullptr)
         return;

@@ -2,9 +2,10 @@
 
 #include "common/HeaderConstants.h"
 #include "framework/program/MidiBinding.h"
-#include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryEditorInterface.h"
 #include "gui/host/LibraryProcessorInterface.h"
 #include "gui/library/FavouritesBrowserComponent.h"
+#include "gui/library/LibraryViews.h"
 #include "gui/library/PresetBrowserBase.h"
 #include "gui/library/UserPresetBrowserComponent.h"
 
@@ -103,11 +104,12 @@ void UserPresetsManagerComponent::onProgramDataChanged()
 
 void UserPresetsManagerComponent::rebuildBrowserRows()
 {
-    if (! initialised || editor == nullptr)
+    auto* views = LibraryViews::of (editor);
+    if (! initialised || views == nullptr)
         return;
-    if (auto* browser = editor->getUserPresetBrowser())
+    if (auto* browser = views->getUserPresetBrowser())
         browser->buildRows();
-    if (auto* browser = editor->getFavouritesBrowser())
+    if (auto* browser = views->getFavouritesBrowser())
         browser->buildRows();
 }
 

@@ -2,7 +2,7 @@
 
 #include "common/desktop/DesktopOpener.h"
 #include "common/images/CorvaneResourceLoader.h"
-#include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryEditorInterface.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "common/core/ControlMap.h"
 #include "common/images/CorvaneResourceLoader.h"
 #include "framework/juce_ext/JuceText.h"
-#include "gui/LibraryEditorInterface.h"
 #include "gui/host/EditorHost.h"
 #include "gui/host/HostAdapter.h"
+#include "gui/host/LibraryEditorInterface.h"
 #include "gui/lookandfeel/CorvaneButtonStyles.h"
 
 using namespace PedalPanelFrame;

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryEditorInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+class ProgramManagerComponent;
 
 namespace Norvex::juce_ext
 {
@@ -47,4 +49,7 @@ public:
     virtual void updateMainAreaLayout() = 0;
     // The library's selected tab: 0 My Presets, 1 My Traces.
     virtual int getLibraryTabIndex() const = 0;
+    // The user presets manager view, which the sidebar's folder and save entries work through; null
+    // without one.
+    virtual ProgramManagerComponent* getUserPresetsView() = 0;
 };

@@ -5,6 +5,9 @@
 #include "zezida_voradi/training/TrainingGraphGGML.h"
 
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <stdexcept>
 
 namespace
@@ -25,6 +28,16 @@ void applyRandomState (const nlohmann::json& run, TrainingWrapper& trainer)
     if (end == begin)
         return;
     trainer.shuffleEngine.seed (std::minstd_rand::result_type (uint32_t (value)));
+}
+
+// What an ended trainer's engine and data took goes back to the system. The allocator keeps the
+// pages of freed blocks for the process otherwise (those of the trainer's threads' arenas too): a
+// run would leave its peak behind.
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim (0);
+#endif
 }
 
 // The ended trainer is destroyed on the message thread (its own thread cannot join itself).
@@ -88,7 +101,11 @@ uint64_t GlobalTrainingWrapper::TrainingRun::replaceTrainer (std::unique_ptr<Tra
         const std::lock_guard<std::mutex> lock (trainerMutex);
         previous = std::move (trainer);
     }
-    previous.reset();
+    if (previous != nullptr)
+    {
+        previous.reset();
+        returnFreedMemory();
+    }
     const std::lock_guard<std::mutex> lock (trainerMutex);
     trainer = std::move (next);
     return trainerNumber.fetch_add (1) + 1;
@@ -101,6 +118,11 @@ void GlobalTrainingWrapper::TrainingRun::destroyTrainer (uint64_t number)
         const std::lock_guard<std::mutex> lock (trainerMutex);
         if (trainerNumber.load() == number)
             ended = std::move (trainer);
+    }
+    if (ended != nullptr)
+    {
+        ended.reset();
+        returnFreedMemory();
     }
 }
 

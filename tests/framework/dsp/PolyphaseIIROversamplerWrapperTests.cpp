@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -495,4 +496,75 @@ TEST (IIROversampler, DoesNotRestWhileAProcessorItRanHasAChangeWaiting)
     EXPECT_FALSE (o.isAtRest());
     right->changeWaiting = false;
     EXPECT_TRUE (o.isAtRest());
+}
+
+namespace
+{
+// A circuit whose silence never ends: it adds a constant far below hearing to its input.
+class OffsetProcessor : public Norvex::SpecializedAudioProcessor<double>
+{
+public:
+    OffsetProcessor() : Norvex::SpecializedAudioProcessor<double> (1, 1) {}
+    static constexpr double offset = 3.0e-9;
+
+protected:
+    void processActiveDouble0 (const double* input, double* output, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            output[i] = input[i] + offset;
+    }
+};
+
+// Every block's output, mono, for the inputs given block by block.
+std::vector<std::vector<double>> playBlocks (const std::vector<std::vector<double>>& inputs)
+{
+    const ScopedFlushDenormals flushing;
+    auto o = makeTracerOversampler();
+    o.addProcessor (new OffsetProcessor());
+    o.setSampleRate (48000.0f);
+    o.setFactor (4);
+    o.setBlockSize (128);
+    std::vector<std::vector<double>> outputs;
+    for (const auto& input : inputs)
+    {
+        outputs.emplace_back (input.size());
+        o.processDoubleLayout0 (input.data(), outputs.back().data(), int (input.size()));
+    }
+    return outputs;
+}
+} // namespace
+
+// Two seconds after its output fell within the inaudible level, blocks of exact zeros in give exact
+// zeros out, so what follows it can rest; a block with a sample of signal in, or input that is not
+// digital silence, is given in full.
+TEST (IIROversampler, GivesExactZerosForSilenceOnceItsOutputStayedInaudible)
+{
+    constexpr int block = 128;
+    const std::vector<double> zeros (block, 0.0);
+    std::vector<double> tone (block), tiny (block, 1.0e-12), oneSample (block, 0.0);
+    for (int i = 0; i < block; ++i)
+        tone[size_t (i)] = 0.5 * std::sin (0.05 * i);
+    oneSample.back() = 0.25;
+    const int quietBlocks = 2 * 48000 / block; // two seconds
+    for (const auto* wake : { &oneSample, &tiny })
+    {
+        std::vector<std::vector<double>> inputs (50, tone);
+        inputs.insert (inputs.end(), size_t (quietBlocks + 200), zeros);
+        inputs.push_back (*wake);
+        inputs.push_back (zeros);
+        const auto outputs = playBlocks (inputs);
+        // Before the two seconds the offset comes through; long after them, nothing does.
+        const auto& early = outputs[50 + quietBlocks / 2];
+        EXPECT_NEAR (early.back(), OffsetProcessor::offset, 1.0e-12);
+        const auto& late = outputs[50 + quietBlocks + 100];
+        EXPECT_TRUE (std::all_of (late.begin(), late.end(), [] (double y) { return y == 0.0; }));
+        // The waking block plays as the circuit gives it; after a sample of signal, so does the
+        // silence that follows, until the output has again stayed inaudible.
+        const auto& woken = outputs[outputs.size() - 2];
+        EXPECT_NE (woken.back(), 0.0);
+        if (wake == &oneSample)
+        {
+            EXPECT_NE (outputs.back().front(), 0.0);
+        }
+    }
 }

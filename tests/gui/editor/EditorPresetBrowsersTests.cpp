@@ -36,7 +36,8 @@ TEST_F (EditorPresetBrowsers, TheLibraryViewsFindTheBrowsersThroughTheEditor)
     EXPECT_EQ (editor.userPresetBrowser.getName(), "UserPresetBrowserComponent");
     EXPECT_EQ (editor.favouritesBrowser.getName(), "FavouritesBrowserComponent");
 
-    LibraryEditorInterface& library = editor;
+    LibraryViews& library = editor;
+    EXPECT_EQ (LibraryViews::of (&editor), &library);
     EXPECT_EQ (library.getUserPresetBrowser(), &editor.userPresetBrowser);
     EXPECT_EQ (library.getFavouritesBrowser(), &editor.favouritesBrowser);
     const std::pair<int, BrowserInterface*> browsers[] = {

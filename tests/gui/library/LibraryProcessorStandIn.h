@@ -2,7 +2,7 @@
 
 #include "../../presets/InstalledPackFiles.h"
 #include "TestApplication.h"
-#include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryEditorInterface.h"
 #include "gui/host/LibraryProcessorInterface.h"
 #include "gui/library/PresetBrowserBase.h"
 

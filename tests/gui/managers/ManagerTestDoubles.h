@@ -1,7 +1,8 @@
 #pragma once
 
 #include "../browsers/BrowserWindow.h"
-#include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryEditorInterface.h"
+#include "gui/library/LibraryViews.h"
 #include "gui/managers/ProgramManagerComponent.h"
 #include "gui/managers/ProgramManagerTreeViewTable.h"
 #include "support/TempHome.h"
@@ -147,8 +148,8 @@ public:
 };
 
 // The plug-in editor as the library views see it: the component their boxes and dialogs attach to;
-// records the browser requests and offers a user presets view when one is set.
-struct RecordingEditor : juce::Component, LibraryEditorInterface
+// records the browser requests and offers a user presets view and the browsers when they are set.
+struct RecordingEditor : juce::Component, LibraryEditorInterface, LibraryViews
 {
     void showUserPresetBrowser (bool show, bool reset) override
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/LibraryEditorInterface.h"
+#include "gui/host/LibraryEditorInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,8 +12,6 @@ struct RecordingPluginEditor : juce::AudioProcessorEditor, LibraryEditorInterfac
     explicit RecordingPluginEditor (juce::AudioProcessor& owner) : juce::AudioProcessorEditor (owner) {}
 
     void showUserPresetBrowser (bool, bool) override {}
-    ProgramManagerComponent* getUserPresetsView() override { return nullptr; }
-    BrowserInterface* getLibraryBrowser (int) override { return nullptr; }
     void selectInLibraryBrowser (int, const juce::String&, const juce::String&) override {}
     void showFavouritesBrowser (bool) override {}
     void showNeuralTraceBrowser (bool show, int mode, bool reset) override

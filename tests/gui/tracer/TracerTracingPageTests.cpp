@@ -3,6 +3,7 @@
 
 #include "gui/tracer/CallOutBoxLabelComponent.h"
 #include "gui/tracer/NeuralTracerPageTracingComponent.h"
+#include "support/ForwardingCompute.h"
 #include "support/HoldGate.h"
 #include "support/TracerFixtures.h"
 #include "support/gui/HeadlessPeer.h"
@@ -39,26 +40,15 @@ struct EpochHold
 // The trainer's own engine, held at the end of its second epoch (before the parameters are read back)
 // while the test's gate is closed, so that the run is known to be in the middle of an epoch. Runs on the
 // trainer's thread.
-class HeldCompute : public TrainingCompute
+class HeldCompute : public corvane::test::ForwardingCompute
 {
 public:
     HeldCompute (std::unique_ptr<TrainingCompute> engine, HoldGate::Passage gatePassage,
                  std::shared_ptr<EpochHold> sharedHold)
-        : inner (std::move (engine)), passage (std::move (gatePassage)), hold (std::move (sharedHold))
+        : ForwardingCompute (std::move (engine)), passage (std::move (gatePassage)), hold (std::move (sharedHold))
     {
     }
 
-    float fillSlot (const TrainingDataPair& pair, int slot, int segment) override
-    {
-        return inner->fillSlot (pair, slot, segment);
-    }
-    void setStepParameters (float learningRate, float stepNumber) override
-    {
-        inner->setStepParameters (learningRate, stepNumber);
-    }
-    void trainBatch() override { inner->trainBatch(); }
-    float validateBatch() override { return inner->validateBatch(); }
-    float gradientScale() const override { return inner->gradientScale(); }
     void readBackParameters() override
     {
         if (++epochs == 2)
@@ -69,48 +59,25 @@ public:
         }
         inner->readBackParameters();
     }
-    nlohmann::json modelDocument (const TraceTrainingRecord& record) const override
-    {
-        return inner->modelDocument (record);
-    }
 
 private:
-    std::unique_ptr<TrainingCompute> inner;
     HoldGate::Passage passage;
     std::shared_ptr<EpochHold> hold;
     int epochs = 0;
 };
 
 // The engines of runs not destroyed yet, counted by a wrapper the trainer holds in place of its own.
-class CountedCompute : public TrainingCompute
+class CountedCompute : public corvane::test::ForwardingCompute
 {
 public:
     CountedCompute (std::unique_ptr<TrainingCompute> engine, std::shared_ptr<std::atomic<int>> liveEngines)
-        : inner (std::move (engine)), live (std::move (liveEngines))
+        : ForwardingCompute (std::move (engine)), live (std::move (liveEngines))
     {
         ++*live;
     }
     ~CountedCompute() override { --*live; }
 
-    float fillSlot (const TrainingDataPair& pair, int slot, int segment) override
-    {
-        return inner->fillSlot (pair, slot, segment);
-    }
-    void setStepParameters (float learningRate, float stepNumber) override
-    {
-        inner->setStepParameters (learningRate, stepNumber);
-    }
-    void trainBatch() override { inner->trainBatch(); }
-    float validateBatch() override { return inner->validateBatch(); }
-    float gradientScale() const override { return inner->gradientScale(); }
-    void readBackParameters() override { inner->readBackParameters(); }
-    nlohmann::json modelDocument (const TraceTrainingRecord& record) const override
-    {
-        return inner->modelDocument (record);
-    }
-
 private:
-    std::unique_ptr<TrainingCompute> inner;
     std::shared_ptr<std::atomic<int>> live;
 };
 

@@ -1,6 +1,7 @@
 #include "ExportTextWriter.h"
 #include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
+#include "dsp/pedals/WayHugeSwollenPickleMKII.h"
 #include "framework/core/Base64.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/TraceDocumentWriter.h"
@@ -429,10 +430,12 @@ const FamilyProgram delayAndModulationPrograms[] = {
 const FamilyProgram chainPrograms[] = {
     stompProgram ("Comp Status", ControlMap::hostIndex ("Comp Status")),
     stompProgram ("Od1 Status", ControlMap::hostIndex ("Od1 Status")),
-    // With these two overdrives on, the amplifier's output takes seconds to fall from -120 to
-    // -160 dBFS, and it rests only two seconds after that (about 8 and 9.5 s after -120 dBFS).
-    { "Od2 Status", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Od2 Status"), 1.0f); }, false, -1, false },
-    { "Od3 Status", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Od3 Status"), 1.0f); }, false, -1, false },
+    // With these two overdrives on, the amplifier's output takes seconds to fall from -120 dBFS to
+    // the bottom of the range: the cabinets rest once it gives exact zeros.
+    stompProgram ("Od2 Status", ControlMap::hostIndex ("Od2 Status")),
+    stompProgram ("Od3 Status", ControlMap::hostIndex ("Od3 Status")),
+    // The fuzz's output keeps a tail just above the bottom of the range for minutes.
+    stompProgram ("FuzzStatus", ControlMap::hostIndex ("FuzzStatus")),
     stompProgram ("Boost1 Status", ControlMap::hostIndex ("Boost1 Status")),
     stompProgram ("Boost2 Status", ControlMap::hostIndex ("Boost2 Status")),
     stompProgram ("Od4 Status", ControlMap::hostIndex ("Od4 Status")),

@@ -1,4 +1,5 @@
 #include "services/traces/GlobalTrainingWrapper.h"
+#include "support/ForwardingCompute.h"
 #include "support/MessageLoopWait.h"
 #include "support/TempHome.h"
 #include "support/TrainingRecordings.h"
@@ -8,6 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -51,7 +57,67 @@ protected:
 
 const nlohmann::json oneEpoch = { { "override_stopping_criteria",
                                     { { "minimum_epochs", 1 }, { "maximum_epochs", 1 } } } };
+
+// The resident memory of this process now, in kilobytes.
+long long residentKilobytes()
+{
+    std::ifstream status ("/proc/self/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::stoll (line.substr (6));
+    return -1;
+}
+
+// A trainer's engine that, at its first batch on the trainer's thread, takes 192 MB in small blocks
+// and gives them back, as a run's graphs and buffers do, all but the last, which the test holds: the
+// freed blocks lie below a live one, where the allocator does not give pages back by itself.
+class ChurningCompute : public corvane::test::ForwardingCompute
+{
+public:
+    ChurningCompute (std::unique_ptr<TrainingCompute> engine, std::shared_ptr<std::unique_ptr<char[]>> kept)
+        : ForwardingCompute (std::move (engine)), last (std::move (kept))
+    {
+    }
+
+    void trainBatch() override
+    {
+        if (! churned)
+        {
+            constexpr size_t blockSize = 32 * 1024;
+            std::vector<std::unique_ptr<char[]>> blocks (6 * 1024);
+            for (auto& block : blocks)
+            {
+                block.reset (new char[blockSize]);
+                std::memset (block.get(), 1, blockSize);
+            }
+            *last = std::move (blocks.back());
+            churned = true;
+        }
+        inner->trainBatch();
+    }
+
+private:
+    std::shared_ptr<std::unique_ptr<char[]>> last;
+    bool churned = false;
+};
 } // namespace
+
+// Once a run has ended and its trainer is gone, what the run took is the system's again: the
+// process's resident memory is within 10 MB of what it was before the run.
+TEST_F (TrainingFrontEnd, AnEndedRunGivesBackTheMemoryItTook)
+{
+    ASSERT_EQ (start (processedPath().string(), oneEpoch), juce::String());
+    ASSERT_TRUE (waitForTheEnd()) << "a first run, so that what stays for the process is counted before";
+    const auto kept = std::make_shared<std::unique_ptr<char[]>>();
+    wrapper.onTrainerPrepared = [kept] (TrainingWrapper& trainer)
+    { trainer.compute = std::make_unique<ChurningCompute> (std::move (trainer.compute), kept); };
+    const long long before = residentKilobytes();
+    ASSERT_GT (before, 0);
+    ASSERT_EQ (start (processedPath().string(), oneEpoch), juce::String());
+    ASSERT_TRUE (waitForTheEnd());
+    ASSERT_NE (*kept, nullptr) << "the engine took its blocks";
+    EXPECT_LE (residentKilobytes(), before + 10 * 1024) << before << " kB before the run";
+}
 
 TEST_F (TrainingFrontEnd, ARunEndsByItsStoppingRuleWithItsModel)
 {

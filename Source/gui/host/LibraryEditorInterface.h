@@ -4,14 +4,11 @@
 
 #include <functional>
 
-class BrowserInterface;
-class FavouritesBrowserComponent;
-class NeuralTraceBrowserComponent;
-class ProgramManagerComponent;
-class UserPresetBrowserComponent;
-
 // The plug-in editor as the library views see it: the parent their boxes and dialogs attach to,
 // found as the nearest parent component of this class, and the editor operations the views call.
+// The processor hands it out (LibraryProcessorInterface::getActiveLibraryEditor); the views
+// themselves, which the editor holds, are reached through the library's own face of the editor
+// (gui/library/LibraryViews.h).
 class LibraryEditorInterface
 {
 public:
@@ -20,8 +17,6 @@ public:
     // Shows or hides the My Presets browser. Showing with reset first makes it select the current
     // preset at its next refresh and clears its search (set aside) and filter selections.
     virtual void showUserPresetBrowser (bool show, bool reset) = 0;
-    // The user presets manager view, whose item menu the browser's rows open; null without one.
-    virtual ProgramManagerComponent* getUserPresetsView() = 0;
 
     // The browsers of the three kinds of favourites, numbered as the favourites browser numbers
     // its rows: 0 pack presets, 1 user presets, 2 traces.
@@ -31,8 +26,6 @@ public:
         userPresetBrowser = 1,
         traceBrowser = 2
     };
-    // The browser of that kind; null while the editor has none.
-    virtual BrowserInterface* getLibraryBrowser (int kind) = 0;
     // Selects the item in the browser of that kind, its search (set aside) and filter selections
     // cleared first; nothing without that browser.
     virtual void selectInLibraryBrowser (int kind, const juce::String& folder, const juce::String& name) = 0;
@@ -41,8 +34,6 @@ public:
     // or hides it.
     virtual void showFavouritesBrowser (bool show) = 0;
     virtual void showNeuralTraceBrowser (bool show, int mode, bool reset) = 0;
-    // The trace manager view, whose item menu the trace browser's rows open; null without one.
-    virtual ProgramManagerComponent* getTracesView() { return nullptr; }
     // Loads a trace of the user's folders into a player: 1 the stomp slot, 4 the amplifier slot.
     virtual void loadNeuralTrace (const juce::String& folder, const juce::String& name, int playerType) = 0;
     // Shows the pack browser (hiding the other browsers and the library) or hides it.
@@ -64,12 +55,6 @@ public:
     virtual void askBeforeReplacingSound (std::function<void()> replace) { replace(); }
     // Hides the library, the tab bar that holds the two manager views.
     virtual void hideLibraryTabs() = 0;
-    // The My Presets and My Favorites browsers, whose rows the user presets view rebuilds after a
-    // change; null while the editor has none.
-    virtual UserPresetBrowserComponent* getUserPresetBrowser() { return nullptr; }
-    virtual FavouritesBrowserComponent* getFavouritesBrowser() { return nullptr; }
-    // The My Traces browser, whose rows the traces view rebuilds after a change; null without one.
-    virtual NeuralTraceBrowserComponent* getTraceBrowser() { return nullptr; }
     // Opens the Neural Tracer in a display mode (0 a new capture, 1 the trace editor, 2 the Save page,
     // 3 the Save page over the listed traces) on traces of the trace manager, each entry the folder
     // index in its low 32 bits and the trace index in its high 32 bits (makeTraceListEntry).
