@@ -38,6 +38,8 @@ struct RealFFTTables
     const T* forwardLaneSin = 0;       // laneSin likewise
     const T* rotationCos = 0;          // k = 0 .. n/2 - 1: cos (2 pi k / n)
     const T* rotationSin = 0;          // k = 0 .. n/2 - 1: sin (2 pi k / n)
+    const T* halfRotationCos = 0;      // k = 0 .. n/4: cos (2 pi k / n) / 2
+    const T* halfRotationSin = 0;      // k = 0 .. n/4: sin (2 pi k / n) / 2
     T* work[4] = {};                   // two complex scratch arrays (re, im, re, im) of n/2 values each
 };
 

@@ -116,8 +116,10 @@ bool RealFFT<T>::setSize (std::size_t n)
     const std::size_t laneValues = lanes > 1 ? count : 0;
     const std::size_t forwardLaneValues = chosen.forwardLaneOrder != nullptr ? laneValues : 0;
     const std::size_t rotationValues = count;
+    const std::size_t halfRotationValues = count / 2 + 1;
     const std::size_t total = rounded (forwardStageValues) + rounded (inverseStageValues) + 2 * rounded (laneValues)
-                              + 2 * rounded (forwardLaneValues) + 2 * rounded (rotationValues);
+                              + 2 * rounded (forwardLaneValues) + 2 * rounded (rotationValues)
+                              + 2 * rounded (halfRotationValues);
 
     const std::size_t workSpan = rounded (count) + workStagger<T>;
     AlignedBuffer<T> newTables, newWork;
@@ -176,6 +178,17 @@ bool RealFFT<T>::setSize (std::size_t n)
     }
     t.rotationCos = rotationCos;
     t.rotationSin = rotationSin;
+    // Halving is exact: these are the rotations above, halved.
+    T* halfCos = rotationSin + rounded (rotationValues);
+    T* halfSin = halfCos + rounded (halfRotationValues);
+    for (std::size_t k = 0; k < halfRotationValues; ++k)
+    {
+        const UnitRoot w = unitRoot (k, n);
+        halfCos[k] = T (w.cos) * T (0.5);
+        halfSin[k] = T (w.sin) * T (0.5);
+    }
+    t.halfRotationCos = halfCos;
+    t.halfRotationSin = halfSin;
     for (std::size_t i = 0; i < 4; ++i)
         t.work[i] = newWork.data() + i * workSpan;
 
