@@ -285,8 +285,7 @@ const std::vector<SilenceProgram>& silencePrograms()
                   p.getRigMonitor().handOverTunerParameter (Norvex::GuitarTuner::MuteParameter, 1.0f);
               }) },
         { "transposer at a shift, filter bank", 1, transposerAtAShift (nullptr) },
-        { "transposer at a shift, vocoder", 1,
-          transposerAtAShift (Norvex::PitchShifterAlgorithms::lowQualityName) },
+        { "transposer at a shift, vocoder", 1, transposerAtAShift (Norvex::PitchShifterAlgorithms::lowQualityName) },
     };
     return programs;
 }
