@@ -272,17 +272,7 @@ void PhaseLockedVocoder<T>::processSpectrum (const T* inReal, const T* inImag, T
         const T angle = (T) (-shift * phaseStep);
         const T cosine = std::cos (angle);
         const T sine = std::sin (angle);
-        T cr = phasorReal[(size_t) peak] * cosine - phasorImag[(size_t) peak] * sine;
-        T ci = phasorReal[(size_t) peak] * sine + phasorImag[(size_t) peak] * cosine;
-        if (frameCounter == 0)
-        {
-            const T length = std::sqrt (cr * cr + ci * ci);
-            if (length > 0)
-            {
-                cr /= length;
-                ci /= length;
-            }
-        }
+        const auto [cr, ci] = turnedPhasor (peak, cosine, sine);
         for (int j = lo; j < hi; ++j)
         {
             const int t = (int) (j + shift + T (0.5));
@@ -349,21 +339,28 @@ void PhaseLockedVocoder<T>::silentSpectrum (const T* zeroReal, const T* zeroImag
         const int peak = peaks[(size_t) r];
         const T cosine = silentCosine[(size_t) r];
         const T sine = silentSine[(size_t) r];
-        T cr = phasorReal[(size_t) peak] * cosine - phasorImag[(size_t) peak] * sine;
-        T ci = phasorReal[(size_t) peak] * sine + phasorImag[(size_t) peak] * cosine;
-        if (frameCounter == 0)
-        {
-            const T length = std::sqrt (cr * cr + ci * ci);
-            if (length > 0)
-            {
-                cr /= length;
-                ci /= length;
-            }
-        }
+        const auto [cr, ci] = turnedPhasor (peak, cosine, sine);
         std::fill (phasorReal.begin() + lo, phasorReal.begin() + hi, cr);
         std::fill (phasorImag.begin() + lo, phasorImag.begin() + hi, ci);
     }
     frameCounter = (frameCounter + 1) % renormalisePeriod;
+}
+
+template <typename T>
+std::pair<T, T> PhaseLockedVocoder<T>::turnedPhasor (int peak, T cosine, T sine) const
+{
+    T cr = phasorReal[(size_t) peak] * cosine - phasorImag[(size_t) peak] * sine;
+    T ci = phasorReal[(size_t) peak] * sine + phasorImag[(size_t) peak] * cosine;
+    if (frameCounter == 0)
+    {
+        const T length = std::sqrt (cr * cr + ci * ci);
+        if (length > 0)
+        {
+            cr /= length;
+            ci /= length;
+        }
+    }
+    return { cr, ci };
 }
 
 template class PhaseLockedVocoder<double>;

@@ -3,6 +3,7 @@
 #include "dsp/effects/pitch/ShortTimeFourierProcessor.h"
 
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace Norvex
@@ -62,6 +63,9 @@ private:
     int climb (int bin, int numBins) const;
     void mergeRegionsTowards (bool upwards);
     T interpolatedPeak (int bin) const;
+    // The peak's phasor turned by (cosine, sine), brought back to unit length on a renormalising
+    // frame: played frames and skipped silent frames turn alike, so a rest changes no phase.
+    std::pair<T, T> turnedPhasor (int peak, T cosine, T sine) const;
 
     double phaseStep = 0.0;
     int regionCount = 0;
