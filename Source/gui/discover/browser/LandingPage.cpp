@@ -3,9 +3,11 @@
 
 #include "gui/dialogs/Alerts.h"
 #include "gui/discover/DiscoverTextHelpers.h"
+#include "gui/discover/browser/ArtistExpansionsViewV2.h"
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "gui/discover/browser/DiscoverBrowserFeatureCard.h"
 #include "gui/discover/browser/ItemDetailsViews.h"
+#include "gui/discover/browser/LandingPageView.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/flows/OnlineFlowHost.h"
@@ -136,7 +138,7 @@ CollectionFeaturesContainer::CollectionFeaturesContainer (TavrelMainComponent& w
     {
         return [&window, kind]
         {
-            window.artistExpansionsView.packKind = kind;
+            window.artistExpansionsView->packKind = kind;
             window.showPopularPacks();
         };
     };
@@ -239,8 +241,8 @@ void CollectionFeaturesContainer::requestItemsUpdate()
         // Refused (not signed in, or the sign-in failed): say so rather than load forever.
         [safe = juce::Component::SafePointer<CollectionFeaturesContainer> (this)]
         {
-            if (safe != nullptr && safe->mainComponent.landingPage.landingView.header.cards.empty())
-                safe->mainComponent.landingPage.showOffline (true, true);
+            if (safe != nullptr && safe->mainComponent.landingPage->landingView.header.cards.empty())
+                safe->mainComponent.landingPage->showOffline (true, true);
         });
 }
 
@@ -284,7 +286,7 @@ void CollectionFeaturesContainer::showRequestError (const juce::String& error)
 
 void CollectionFeaturesContainer::updateLandingFrame()
 {
-    mainComponent.landingPage.showOffline (mainComponent.landingPage.landingView.header.cards.empty());
+    mainComponent.landingPage->showOffline (mainComponent.landingPage->landingView.header.cards.empty());
 }
 
 std::vector<std::unique_ptr<juce::Component>>
@@ -302,7 +304,7 @@ void CollectionFeaturesContainer::applyDiscoverResponse (const TavrelClient::Dis
 {
     if (! response.discoverItems.empty())
     {
-        auto& strip = mainComponent.landingPage.landingView.header;
+        auto& strip = mainComponent.landingPage->landingView.header;
         strip.cards.clear();
         for (size_t i = 0; i < response.discoverItems.size() && i < maxNewReleases; ++i)
         {

@@ -2,6 +2,7 @@
 
 #include "common/SearchSectionNames.h"
 #include "gui/discover/DiscoverTextHelpers.h"
+#include "gui/discover/browser/ArtistExpansionsViewV2.h"
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "gui/discover/browser/ItemDetailsViews.h"
 #include "gui/discover/browser/TavrelItem.h"
@@ -83,7 +84,7 @@ SearchResultsView::SearchResultsView (TavrelMainComponent* window, TavrelManager
     {
         auto expansions = [window]
         {
-            window->artistExpansionsView.packKind = ArtistExpansionsViewV2::allExpansions;
+            window->artistExpansionsView->packKind = ArtistExpansionsViewV2::allExpansions;
             window->showPopularPacks();
         };
         auto openInBrowser = [this, window]

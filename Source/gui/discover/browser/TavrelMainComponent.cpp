@@ -2,6 +2,11 @@
 #include "gui/discover/DiscoverTextHelpers.h"
 
 #include "common/images/CorvaneResourceLoader.h"
+#include "gui/discover/browser/ArtistExpansionsViewV2.h"
+#include "gui/discover/browser/ItemListViewerWithNav.h"
+#include "gui/discover/browser/LandingPage.h"
+#include "gui/discover/browser/LandingPageView.h"
+#include "gui/discover/browser/SearchResultsView.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/flows/TavrelManager.h"
 #include "gui/fonts/CorvaneFonts.h"
@@ -69,7 +74,7 @@ juce::uint8 BrowserHeader::fadeAlpha (int scrolled, int distance)
 
 void BrowserHeader::paint (juce::Graphics& g)
 {
-    const int offset = mainComponent.landingPage.viewport->getViewPositionY();
+    const int offset = mainComponent.landingPage->viewport->getViewPositionY();
     g.setColour (juce::Colours::black.withAlpha (fadeAlpha (offset, fadeDistance)));
     g.fillRect (getLocalBounds());
 }
@@ -82,9 +87,10 @@ TavrelMainComponent::TavrelMainComponent (TavrelPluginInterface::PluginProcessor
       sortLookAndFeel (getTavrelSortLookAndFeel()), closeButton (std::make_unique<CloseButtonX> ("Exit Discover")),
       backButton (std::make_unique<DiscoverBrowserBackButton> (
           "Back", CorvaneResourceLoader::getImage ("QX_Browser_Back_Icon.png"))),
-      itemList (*this, managerToUse, &presetBrowser), artistExpansionsView (*this, managerToUse, presetBrowser),
+      itemList (std::make_unique<ItemListViewerWithNav> (*this, managerToUse, &presetBrowser)),
+      artistExpansionsView (std::make_unique<ArtistExpansionsViewV2> (*this, managerToUse, presetBrowser)),
       searchResultsView (std::make_unique<SearchResultsView> (this, managerToUse, presetBrowser, processor)),
-      landingPage (*this, managerToUse, presetBrowser)
+      landingPage (std::make_unique<LandingPageViewportWrapper> (*this, managerToUse, presetBrowser))
 {
     baseWidth = unscaledWidth;
     baseHeight = unscaledHeight;
@@ -134,7 +140,7 @@ TavrelMainComponent::TavrelMainComponent (TavrelPluginInterface::PluginProcessor
     searchBar->placeholder = "Search artists, expansions, genres, presets...";
     searchBar->placeholderColour = juce::Colour (0xffffffff);
 
-    addChildComponent (artistExpansionsView);
+    addChildComponent (*artistExpansionsView);
     browserHeader.setAlwaysOnTop (true);
     addAndMakeVisible (browserHeader);
     closeButton->setAlwaysOnTop (true);
@@ -146,8 +152,8 @@ TavrelMainComponent::TavrelMainComponent (TavrelPluginInterface::PluginProcessor
     addChildComponent (sortBox);
     if (! entityTypes.empty())
         addChildComponent (filterBox);
-    addAndMakeVisible (landingPage);
-    addChildComponent (itemList);
+    addAndMakeVisible (*landingPage);
+    addChildComponent (*itemList);
     titleLabel.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
     addChildComponent (titleLabel);
     addChildComponent (*searchResultsView);
@@ -209,10 +215,10 @@ void TavrelMainComponent::resized()
     const double rowBelowSearch = searchBar->getY() / s + searchBar->getHeight() / s + 9;
     placeChild (filterBox, c - 213, rowBelowSearch, 104, 24);
     placeChild (sortBox, c - 104, rowBelowSearch, 104, 24);
-    placeChild (itemList, 0, static_cast<int> (rowBelowSearch + 24 + 4.5 + 1.556), w, h - 61);
-    placeChild (landingPage, 0, 0, w, h);
+    placeChild (*itemList, 0, static_cast<int> (rowBelowSearch + 24 + 4.5 + 1.556), w, h - 61);
+    placeChild (*landingPage, 0, 0, w, h);
     placeChild (*searchResultsView, 0, 66, w, h - 18);
-    placeChild (artistExpansionsView, 0, 48, w, h - 42);
+    placeChild (*artistExpansionsView, 0, 48, w, h - 42);
 
     const auto titleArea = juce::Rectangle<double> (34 * s, 11 * s, 250 * s, 30 * s).getSmallestIntegerContainer();
     titleLabel.setBounds (juce::Rectangle<double> (titleArea.getX() * 0.778, titleArea.getY() * 0.778,
@@ -256,14 +262,14 @@ void TavrelMainComponent::runSearchStep()
 
 void TavrelMainComponent::refreshLanding()
 {
-    if (landingPage.isVisible() && landingPage.isShowing())
-        landingPage.landingView.rowsContainer->requestItemsUpdate();
+    if (landingPage->isVisible() && landingPage->isShowing())
+        landingPage->landingView.rowsContainer->requestItemsUpdate();
 }
 
 void TavrelMainComponent::refreshPopularPacks()
 {
-    artistExpansionsView.itemViewer.reloadPacks();
-    artistExpansionsView.resized();
+    artistExpansionsView->itemViewer.reloadPacks();
+    artistExpansionsView->resized();
 }
 
 std::function<void()> TavrelMainComponent::getCallbackFunctionForView (ExchangeViewType view)
@@ -317,7 +323,7 @@ void TavrelMainComponent::showView (ExchangeViewType view, bool fromHistory)
             history.clear();
         history.push_back (
             { view, getSearchText(), sortBox.getSelectedId(), getCallbackFunctionForView (view), pendingUserName,
-              view == PopularPacks ? std::optional<int> (artistExpansionsView.packKind) : std::nullopt });
+              view == PopularPacks ? std::optional<int> (artistExpansionsView->packKind) : std::nullopt });
         clearField = view == LandingPage;
     }
     if (clearField)
@@ -325,12 +331,12 @@ void TavrelMainComponent::showView (ExchangeViewType view, bool fromHistory)
 
     currentView = view;
     const bool list = view == BrowseList || view == OwnProfile || view == UserProfile;
-    landingPage.setVisible (view == LandingPage);
+    landingPage->setVisible (view == LandingPage);
     searchResultsView->setVisible (view == SearchResults);
-    itemList.setVisible (list);
+    itemList->setVisible (list);
     sortBox.setVisible (list);
     filterBox.setVisible (list);
-    artistExpansionsView.setVisible (view == PopularPacks);
+    artistExpansionsView->setVisible (view == PopularPacks);
     backButton->setVisible (view != LandingPage);
 
     if (packBrowser != nullptr)
@@ -359,8 +365,8 @@ void TavrelMainComponent::goBack()
     const auto view = top.viewType;
     if (view == PopularPacks && top.popularKind.has_value())
     {
-        artistExpansionsView.packKind = *top.popularKind;
-        artistExpansionsView.viewport->setViewPosition (0, 0);
+        artistExpansionsView->packKind = *top.popularKind;
+        artistExpansionsView->viewport->setViewPosition (0, 0);
     }
     else if (view == LandingPage)
     {
@@ -399,13 +405,13 @@ void TavrelMainComponent::refreshItemList (bool fromControls)
     const std::string searchText = listsUser ? std::string() : top.searchText;
     const auto userName = fromControls ? pendingUserName : top.userName;
 
-    itemList.sortId = sortId;
-    itemList.searchText = fromUtf8 (searchText);
-    itemList.userName = userName;
-    itemList.entityType = entityType;
-    itemList.pages.clear();
-    itemList.numPages = 0;
-    itemList.requestItemsUpdate (1);
+    itemList->sortId = sortId;
+    itemList->searchText = fromUtf8 (searchText);
+    itemList->userName = userName;
+    itemList->entityType = entityType;
+    itemList->pages.clear();
+    itemList->numPages = 0;
+    itemList->requestItemsUpdate (1);
 
     updateViewTitle();
 }
@@ -415,9 +421,9 @@ void TavrelMainComponent::updateViewTitle()
     juce::String title;
     if (titleLabel.isVisible() && currentView != PopularPacks)
         title = sortBox.getText();
-    else if (artistExpansionsView.packKind == ArtistExpansionsViewV2::ampExpansions)
+    else if (artistExpansionsView->packKind == ArtistExpansionsViewV2::ampExpansions)
         title = "Amp Expansions";
-    else if (artistExpansionsView.packKind == ArtistExpansionsViewV2::allExpansions)
+    else if (artistExpansionsView->packKind == ArtistExpansionsViewV2::allExpansions)
         title = "All Expansions";
     else
         title = "Artist Expansions";
@@ -442,7 +448,7 @@ void TavrelMainComponent::showPopularPacks()
     clearSearchField();
     searchBar->giveAwayKeyboardFocus();
     showView (PopularPacks, false);
-    artistExpansionsView.viewport->setViewPosition (0, 0);
+    artistExpansionsView->viewport->setViewPosition (0, 0);
     refreshPopularPacks();
 }
 
@@ -494,7 +500,7 @@ void TavrelMainComponent::updateBookmarkedItem (const TavrelClient::TavrelEntity
 {
     if (currentView != LandingPage)
         return;
-    auto& container = *landingPage.landingView.rowsContainer;
+    auto& container = *landingPage->landingView.rowsContainer;
     container.requestItemsUpdate();
     auto* bookmarked = container.findRow ({ 6, 1 });
     if (bookmarked == nullptr)
