@@ -1,4 +1,4 @@
-#include "gui/discover/browser/LandingPageView.h"
+#include "gui/discover/browser/LandingPage.h"
 #include "gui/fonts/CorvaneFonts.h"
 #include "support/DiscoverRig.h"
 

@@ -1,6 +1,6 @@
-#include "gui/discover/browser/ArtistExpansionsViewV2.h"
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "gui/discover/browser/ArtistPacksSection.h"
+#include "gui/discover/browser/SinglePageItemViewer.h"
 #include "support/DetailsFixtures.h"
 #include "support/DiscoverRig.h"
 

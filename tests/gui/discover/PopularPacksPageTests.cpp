@@ -1,5 +1,5 @@
-#include "gui/discover/browser/ArtistExpansionsViewV2.h"
 #include "gui/discover/browser/ArtistPackItem.h"
+#include "gui/discover/browser/SinglePageItemViewer.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/session/SessionMessages.h"
 #include "online/session/SyncConfigManager.h"

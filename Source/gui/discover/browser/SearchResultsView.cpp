@@ -2,9 +2,9 @@
 
 #include "common/SearchSectionNames.h"
 #include "gui/discover/DiscoverTextHelpers.h"
-#include "gui/discover/browser/ArtistExpansionsViewV2.h"
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "gui/discover/browser/ItemDetailsViews.h"
+#include "gui/discover/browser/SinglePageItemViewer.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/flows/TavrelManager.h"

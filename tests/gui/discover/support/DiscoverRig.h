@@ -1,11 +1,10 @@
 #pragma once
 
-#include "gui/discover/browser/ArtistExpansionsViewV2.h"
 #include "gui/discover/browser/ItemListViewerWithNav.h"
 #include "gui/discover/browser/LandingPage.h"
-#include "gui/discover/browser/LandingPageView.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
 #include "gui/discover/browser/SearchResultsView.h"
+#include "gui/discover/browser/SinglePageItemViewer.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/discover/profiles/UserProfileComponent.h"
