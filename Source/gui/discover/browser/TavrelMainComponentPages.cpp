@@ -1,5 +1,5 @@
-#include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/discover/DiscoverTextHelpers.h"
+#include "gui/discover/browser/TavrelMainComponent.h"
 
 #include "common/images/CorvaneResourceLoader.h"
 #include "gui/discover/browser/ItemListViewerWithNav.h"
