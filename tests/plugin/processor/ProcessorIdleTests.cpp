@@ -552,8 +552,18 @@ void reverbOff (Processor& p)
     setHost (p, Norvex::AudioRig::reverbStatusIndex, 0.0f);
 }
 
+// The built-in program through a silence that lasts the seconds given, whenever the rig went idle.
+IdleCase lastingSilence (const char* name, int routing, double seconds)
+{
+    IdleCase c { name, routing, [] (Processor&) {}, true };
+    c.silentBlocks = blocksOf (seconds);
+    c.fixedSilence = true;
+    return c;
+}
+
 // The built-in program through long silences: its amplifier rests after two seconds of input and
-// output within the inaudible level, its reverb half a second after its tail fell that far.
+// output within the inaudible level, its reverb half a second after its tail fell that far. The
+// rows named after their silence last that long whenever the rig went idle.
 const IdleCase longSilenceCases[] = {
     { "built-in program, reverb off, mono", 0, reverbOff, true, {}, false, blocksOf (30.0) },
     { "built-in program, reverb off, mono to stereo", 1, reverbOff, true, {}, false, blocksOf (30.0) },
@@ -583,10 +593,10 @@ const IdleCase longSilenceCases[] = {
       },
       true, [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Od2 Tone"), 0.1f); }, false, blocksOf (60.0, 128),
       128, false },
-    { "built-in program, mono, 30 s", 0, [] (Processor&) {}, true, {}, false, blocksOf (30.0) },
-    { "built-in program, mono to stereo, 30 s", 1, [] (Processor&) {}, true, {}, false, blocksOf (30.0) },
-    { "built-in program, stereo, 30 s", 2, [] (Processor&) {}, true, {}, false, blocksOf (30.0) },
-    { "built-in program, mono to stereo, 120 s", 1, [] (Processor&) {}, true, {}, false, blocksOf (120.0) },
+    lastingSilence ("built-in program, mono, 30 s", 0, 30.0),
+    lastingSilence ("built-in program, mono to stereo, 30 s", 1, 30.0),
+    lastingSilence ("built-in program, stereo, 30 s", 2, 30.0),
+    lastingSilence ("built-in program, mono to stereo, 120 s", 1, 120.0),
 };
 // The built-in program of an instance that finds no core pack installed: it plays the program's own
 // values, as the pack's preset would have set them.
@@ -660,14 +670,10 @@ TEST (ProcessorIdle, SilenceSkipsTheBlocksWithoutChangingASample)
         expectIdlingPlaysAsContinuous (c);
 }
 
-// These silences last as long as their names say, whenever the rig went idle.
 TEST (ProcessorIdle, LongSilencesOfTheBuiltInProgramChangeNoSample)
 {
-    for (IdleCase c : longSilenceCases)
-    {
-        c.fixedSilence = true;
+    for (const auto& c : longSilenceCases)
         expectIdlingPlaysAsContinuous (c);
-    }
 }
 
 // Run where the test program installed no pack (see the test program's main).
