@@ -1,4 +1,4 @@
-#include "online/storage/SyncConfigNamespace.h"
+#include "online/session/SyncConfigNamespace.h"
 
 #include <cstdlib>
 #include <string>

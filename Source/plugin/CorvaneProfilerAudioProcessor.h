@@ -311,6 +311,9 @@ private:
     void writeSessionEntry (const Norvex::String& key, const Norvex::Variant& value);
 
     bool sectionLocksArmed = false;
+    // Set by the first application whose values reached the blocks: until then the engine plays no
+    // program at all, only the blocks' own construction state.
+    bool engineHasProgram = false;
     bool restoringState = false; // and the record of what played that the state carried
     juce::String restoredLoadedPreset;
     int32_t viewBeforeTuner = 1;

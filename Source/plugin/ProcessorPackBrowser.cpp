@@ -4,7 +4,7 @@
 #include "framework/core/Log.h"
 #include "framework/juce_ext/AudioApplicationEditor.h"
 #include "online/session/AutoLoginManager.h"
-#include "online/storage/SyncConfigManager.h"
+#include "online/session/SyncConfigManager.h"
 
 #include <exception>
 

@@ -98,8 +98,10 @@ void CorvaneProfilerAudioProcessor::applyCurrentProgram()
         if (packName.equalsIgnoreCase (legacyPackName))
             packName = legacyPackReplacement;
         // A pack not (yet) loaded leaves the engine as it was; the program is still what the edits
-        // are measured against.
-        if (packPresets.loadByName (packName, presetName, true, false).failed())
+        // are measured against. A new instance's engine has played nothing yet (every block in its
+        // construction state, whatever the parameters say): it takes the program's own values, which
+        // for the built-in program are all of the pack preset's.
+        if (packPresets.loadByName (packName, presetName, true, false).failed() && engineHasProgram)
         {
             loadedPreset.recordCurrentUserPreset();
             return;
@@ -112,6 +114,7 @@ void CorvaneProfilerAudioProcessor::applyCurrentProgram()
     AudioApplication::applyCurrentProgram();
     metadataApplication.skipEmptyTraceSlots = false;
     applyingProgram = false;
+    engineHasProgram = true;
 
     // Every application after the first unlocks the sections (the first keeps a restored session's).
     if (sectionLocksArmed)

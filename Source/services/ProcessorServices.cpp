@@ -9,7 +9,7 @@
 #include "online/account/AccountSessionManager.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/session/SessionMessages.h"
-#include "online/storage/SyncConfigManager.h"
+#include "online/session/SyncConfigManager.h"
 #include "presets/CorvaneProfilesManager.h"
 
 #include <array>

@@ -9,7 +9,7 @@
 #include "online/client/TavrelAnnouncements.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/session/SessionMessages.h"
-#include "online/storage/SyncConfigManager.h"
+#include "online/session/SyncConfigManager.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "support/TempHome.h"
 

@@ -1,5 +1,5 @@
-#include "online/storage/DbStorage.h"
-#include "online/storage/SyncConfigNamespace.h"
+#include "online/session/DbStorage.h"
+#include "online/session/SyncConfigNamespace.h"
 #include "support/TempHome.h"
 
 #include <benchmark/benchmark.h>

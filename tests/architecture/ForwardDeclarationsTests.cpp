@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,27 +21,12 @@ corvane::test::IncludeRules parsedRules (const std::string& text)
 } // namespace
 
 // A lower layer names no class of a higher one, not even by a forward declaration: what it needs of
-// the layer above comes as a face it declares itself. The declarations listed here ("file: class") are
-// still to be replaced; a new one, or one replaced and still listed, fails.
+// the layer above comes as a face it declares itself.
 TEST (ForwardDeclarations, NoLayerDeclaresAClassOfAHigherOne)
 {
-    const std::set<std::string> stillDeclared = {
-        "online/session/AutoLoginManager.h: SyncConfigManager",
-    };
     const auto rules = parsedRules (corvane::test::readFileBytes (CORVANE_ALLOWED_INCLUDES));
-    std::vector<std::string> upward;
-    std::set<std::string> seen;
-    for (const auto& line : corvane::test::findUpwardForwardDeclarations (CORVANE_SOURCE_DIR, rules))
-    {
-        const auto name = line.find ("declares ") + 9;
-        const auto key = line.substr (0, line.find (':')) + ": " + line.substr (name, line.find (',', name) - name);
-        if (stillDeclared.count (key) > 0)
-            seen.insert (key);
-        else
-            upward.push_back (line);
-    }
+    const auto upward = corvane::test::findUpwardForwardDeclarations (CORVANE_SOURCE_DIR, rules);
     EXPECT_TRUE (upward.empty()) << corvane::test::joinedLines (upward);
-    EXPECT_EQ (seen, stillDeclared);
 }
 
 // Only declarations at namespace scope of a class that no row at or below the declaring one defines

@@ -19,7 +19,7 @@
 #include "framework/core/JSON.h"
 #include "online/client/ServiceCredentials.h"
 #include "online/session/CredentialFile.h"
-#include "online/storage/DbStorage.h"
+#include "online/session/DbStorage.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "presets/core/ProgramFileCodec.h"
 #include "presets/core/SettingsSections.h"

@@ -2,7 +2,7 @@
 
 #include "framework/core/String.h"
 #include "framework/core/Variant.h"
-#include "online/storage/DbStorage.h"
+#include "online/session/DbStorage.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "online/storage/DbStorage.h"
+#include "online/session/DbStorage.h"
 
 #include "common/ProductKeys.h"
 #include "common/SharedInstance.h"

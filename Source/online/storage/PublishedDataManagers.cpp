@@ -5,7 +5,7 @@
 #include "framework/core/Log.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/session/SessionMessages.h"
-#include "online/storage/SyncConfigManager.h"
+#include "online/session/SyncConfigManager.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include "online/storage/SyncConfigManager.h"
+#include "online/session/SyncConfigManager.h"
 
 #include "framework/core/Log.h"
 #include "online/client/HttpTransport.h"
 #include "online/client/TavrelClient.h"
 #include "online/session/AutoLoginManager.h"
-#include "online/storage/DbStorage.h"
+#include "online/session/DbStorage.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "online/client/ServiceCredentials.h"
 #include "online/client/TavrelClient.h"
 #include "online/session/AutoLoginManager.h"
-#include "online/storage/DbStorage.h"
+#include "online/session/DbStorage.h"
 
 #include <algorithm>
 #include <limits>

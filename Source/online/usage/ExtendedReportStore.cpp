@@ -1,6 +1,6 @@
 #include "online/usage/ExtendedReportStore.h"
 
-#include "online/storage/DbStorage.h"
+#include "online/session/DbStorage.h"
 
 #include <sqlcipher/sqlite3.h>
 

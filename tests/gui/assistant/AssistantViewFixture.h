@@ -4,7 +4,7 @@
 #include "gui/flows/TavrelManager.h"
 #include "online/client/TavrelAnnouncements.h"
 #include "online/session/SessionMessages.h"
-#include "online/storage/SyncConfigManager.h"
+#include "online/session/SyncConfigManager.h"
 #include "session/SessionFixture.h"
 #include "support/gui/RecordingProcessorInterface.h"
 

@@ -2,7 +2,7 @@
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "online/session/AutoLoginManager.h"
 #include "online/session/SessionMessages.h"
-#include "online/storage/SyncConfigManager.h"
+#include "online/session/SyncConfigManager.h"
 #include "support/DetailsFixtures.h"
 #include "support/DiscoverRig.h"
 #include "support/MessageLoopWait.h"

@@ -1,6 +1,6 @@
 #include "SessionFixture.h"
 
-#include "online/storage/SyncConfigManager.h"
+#include "online/session/SyncConfigManager.h"
 
 #include <condition_variable>
 #include <map>

@@ -1,5 +1,5 @@
 #include "common/ProductKeys.h"
-#include "online/storage/DbStorage.h"
+#include "online/session/DbStorage.h"
 #include "support/TempHome.h"
 
 #define SQLITE_HAS_CODEC 1

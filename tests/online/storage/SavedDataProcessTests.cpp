@@ -3,7 +3,7 @@
 // program runs JUCE's message thread and must never fork without an exec.
 #include "online/client/ServiceCredentials.h"
 #include "online/session/CredentialFile.h"
-#include "online/storage/DbStorage.h"
+#include "online/session/DbStorage.h"
 #include "presets/core/PluginGlobalSettings.h"
 #include "support/TempHome.h"
 #include "tools/SavedDataRounds.h"

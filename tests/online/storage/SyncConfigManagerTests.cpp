@@ -1,6 +1,6 @@
 #include "../session/SessionFixture.h"
-#include "online/storage/DbStorage.h"
-#include "online/storage/SyncConfigManager.h"
+#include "online/session/DbStorage.h"
+#include "online/session/SyncConfigManager.h"
 #include "support/BoundedWait.h"
 
 #include <condition_variable>

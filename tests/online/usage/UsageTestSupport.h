@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/storage/DbStorage.h"
+#include "online/session/DbStorage.h"
 #include "online/usage/ExtendedReportHandler.h"
 
 #include <atomic>

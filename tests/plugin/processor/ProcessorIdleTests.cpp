@@ -1,11 +1,14 @@
 #include "ChainCabinetResponses.h"
 #include "ExportTextWriter.h"
+#include "ProcessorTestService.h"
 #include "common/ProcessorStateKeys.h"
 #include "common/core/ControlMap.h"
 #include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "dsp/pedals/WayHugeSwollenPickleMKII.h"
 #include "framework/core/Base64.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorMetadata.h"
+#include "presets/CorvaneProfilesManager.h"
 #include "support/TraceDocumentWriter.h"
 
 #include <gtest/gtest.h>
@@ -573,6 +576,13 @@ const IdleCase longSilenceCases[] = {
     { "built-in program, stereo, 30 s", 2, [] (Processor&) {}, true, {}, false, blocksOf (30.0) },
     { "built-in program, mono to stereo, 120 s", 1, [] (Processor&) {}, true, {}, false, blocksOf (120.0) },
 };
+// The built-in program of an instance that finds no core pack installed: it plays the program's own
+// values, as the pack's preset would have set them.
+const IdleCase withoutCorePackCases[] = {
+    { "built-in program without the core pack, mono", 0, [] (Processor&) {}, true },
+    { "built-in program without the core pack, mono to stereo", 1, [] (Processor&) {}, true },
+    { "built-in program without the core pack, stereo", 2, [] (Processor&) {}, true },
+};
 } // namespace idle_tests
 
 using namespace idle_tests;
@@ -636,6 +646,19 @@ TEST (ProcessorIdle, SilenceSkipsTheBlocksWithoutChangingASample)
 TEST (ProcessorIdle, LongSilencesOfTheBuiltInProgramChangeNoSample)
 {
     for (const auto& c : longSilenceCases)
+        expectIdlingPlaysAsContinuous (c);
+}
+
+// Run where the test program installed no pack (see the test program's main).
+TEST (ProcessorIdleWithoutCorePack, TheBuiltInProgramRestsAndPlaysAsContinuous)
+{
+    if (! corvane::test::runsWithoutCorePack())
+        GTEST_SKIP() << "the core pack is installed in this run";
+    {
+        Processor probe;
+        ASSERT_LT (probe.getServices().packs->findPack (ProcessorMetadata::builtInPackName), 0);
+    }
+    for (const auto& c : withoutCorePackCases)
         expectIdlingPlaysAsContinuous (c);
 }
 

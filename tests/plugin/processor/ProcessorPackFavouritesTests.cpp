@@ -1,5 +1,5 @@
 #include "online/session/AutoLoginManager.h"
-#include "online/storage/SyncConfigManager.h"
+#include "online/session/SyncConfigManager.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 
 #include <juce_core/juce_core.h>

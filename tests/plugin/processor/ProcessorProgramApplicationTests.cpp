@@ -1,5 +1,8 @@
+#include "ProcessorTestService.h"
 #include "common/ProcessorStateKeys.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/ProcessorMetadata.h"
+#include "presets/CorvaneProfilesManager.h"
 
 #include "framework/core/Base64.h"
 #include "framework/core/JSON.h"
@@ -9,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 using Processor = CorvaneProfilerAudioProcessor;
 using Norvex::Variant;
@@ -146,6 +150,41 @@ TEST_F (ProcessorProgramApplication, AMissingPackAppliesNothing)
     current().setMetadata (reverbAlgorithmKey, Variant ("Hall"));
     processor.applyCurrentProgram();
     EXPECT_FLOAT_EQ (reverbAlgorithm (processor.getRig().blocks().reverbPost), 0.5f);
+}
+
+// A new instance that finds no pack for its built-in program still plays that program: the blocks
+// the program switches off pass their input through, the reverb plays its long plate. (Run where the
+// test program installed no pack.)
+TEST (ProcessorProgramApplicationWithoutCorePack, ANewInstancePlaysTheBuiltInProgram)
+{
+    if (! corvane::test::runsWithoutCorePack())
+        GTEST_SKIP() << "the core pack is installed in this run";
+    Processor processor;
+    ASSERT_LT (processor.getServices().packs->findPack (ProcessorMetadata::builtInPackName), 0);
+    // One block, so that whatever was handed over to the blocks has reached them.
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    using State = Norvex::AudioProcessor::ProcessingState;
+    const auto& b = processor.getRig().blocks();
+    const std::pair<const Norvex::AudioRig::Block*, State> expected[] = {
+        { &b.noiseGateLeft, State::Bypassed },      { &b.pingPongDelayPost, State::Bypassed },
+        { &b.multimodeDelayPost, State::Bypassed }, { &b.reverbPost, State::Active },
+        { &b.spaceReverb, State::Bypassed },        { &b.chorusLeft, State::Bypassed },
+        { &b.multimodeChorus, State::Bypassed },    { &b.flangerLeft, State::Bypassed },
+        { &b.phaserLeft, State::Bypassed },         { &b.tremoloLeft, State::Bypassed },
+        { &b.multimodeTremolo, State::Bypassed },   { &b.doubler, State::Bypassed },
+    };
+    for (const auto& [block, state] : expected)
+        EXPECT_EQ (block->getActiveProcessingState(), state) << block->getName().toStdString();
+    // "LongPlate": the reverb maps its algorithm value v to algorithm floor (3 v).
+    EXPECT_FLOAT_EQ (b.reverbPost.getParameterValue (1), 1.0f / 6.0f);
+    EXPECT_EQ (
+        processor.getCurrentProgramObject()->getMetadataEntry (reverbAlgorithmKey).value.getString().toStdString(),
+        "LongPlate");
 }
 
 TEST_F (ProcessorProgramApplication, APackPresetsReferenceKeepsItsForm)

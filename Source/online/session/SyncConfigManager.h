@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/storage/SyncConfigNamespace.h"
+#include "online/session/SyncConfigNamespace.h"
 
 #include <juce_events/juce_events.h>
 
