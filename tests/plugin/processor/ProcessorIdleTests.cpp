@@ -698,19 +698,32 @@ TEST_P (ProcessorIdleFamilies, EveryDelayAndModulationEffectRests)
     expectEveryProgramRests (delayAndModulationPrograms, std::size (delayAndModulationPrograms), GetParam());
 }
 
-TEST_P (ProcessorIdleFamilies, EveryStompAndCabinetRests)
+INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleFamilies, testing::Values (0));
+INSTANTIATE_TEST_SUITE_P (MonoToStereo, ProcessorIdleFamilies, testing::Values (1));
+INSTANTIATE_TEST_SUITE_P (Stereo, ProcessorIdleFamilies, testing::Values (2));
+
+namespace
+{
+// The guitar chain's stomps and cabinets and the traces, which load and play a network, in suites of
+// their own beside the families' (each suite a test runner's job with its own time-out).
+class ProcessorIdleChain : public testing::TestWithParam<int>
+{
+};
+} // namespace
+
+TEST_P (ProcessorIdleChain, EveryStompAndCabinetRests)
 {
     expectEveryProgramRests (chainPrograms, std::size (chainPrograms), GetParam());
 }
 
-TEST_P (ProcessorIdleFamilies, ATraceInEverySlotRests)
+TEST_P (ProcessorIdleChain, ATraceInEverySlotRests)
 {
     expectEveryProgramRests (tracePrograms, std::size (tracePrograms), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleFamilies, testing::Values (0));
-INSTANTIATE_TEST_SUITE_P (MonoToStereo, ProcessorIdleFamilies, testing::Values (1));
-INSTANTIATE_TEST_SUITE_P (Stereo, ProcessorIdleFamilies, testing::Values (2));
+INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleChain, testing::Values (0));
+INSTANTIATE_TEST_SUITE_P (MonoToStereo, ProcessorIdleChain, testing::Values (1));
+INSTANTIATE_TEST_SUITE_P (Stereo, ProcessorIdleChain, testing::Values (2));
 
 namespace
 {
