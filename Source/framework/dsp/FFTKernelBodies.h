@@ -3,8 +3,8 @@
 // This file has no include guard on purpose: each FFTKernels*.cpp includes it inside its own
 // namespace after choosing its instruction set, so every function here is compiled once per
 // kernel family and the families never share a definition. Before including it, a file includes
-// <cstddef>, <utility> and FFTKernels.h and defines NORVEX_KERNEL_VECTOR_BYTES (the widest vector
-// of the family; sizeof (double) for plain C++).
+// <cstddef>, <cstdint>, <utility> and FFTKernels.h and defines NORVEX_KERNEL_VECTOR_BYTES (the
+// widest vector of the family; sizeof (double) for plain C++).
 //
 // Vectors are the compiler's generic vector types; one vector holds `W` lanes of one sample type.
 
@@ -1038,12 +1038,50 @@ void forwardReal (const RealFFTTables<T>& tables, const T* input, T* real, T* im
                         tables.halfRotationSin);
 }
 
+// Whether the 256-bit family's inverse uses its output as scratch (see inverseReal).
+template <int W>
+constexpr bool outputAsScratch = NORVEX_KERNEL_VECTOR_BYTES == 32 && W > 1;
+
+// Whether the arrays of `a` values at a and `b` values at b share memory.
+template <typename T>
+NORVEX_KERNEL bool overlaps (const T* a, std::size_t aCount, const T* b, std::size_t bCount)
+{
+    const auto first = reinterpret_cast<std::uintptr_t> (a), second = reinterpret_cast<std::uintptr_t> (b);
+    return first < second + bCount * sizeof (T) && second < first + aCount * sizeof (T);
+}
+
 template <typename T, int W>
 void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, T* output, T scale)
 {
     const std::size_t count = tables.size / 2;
+    // The split writes Z to (re, im); the column stages alternate between that pair and (otherRe,
+    // otherIm) and end in the scratch pair, which the lane stage reads.
     T* re = tables.work[0];
     T* im = tables.work[1];
+    T* otherRe = tables.work[2];
+    T* otherIm = tables.work[3];
+    if constexpr (outputAsScratch<W>)
+    {
+        // The output's n values serve as scratch until the lane stage writes them: fewer arrays in
+        // the caches (16384 points ran 7-8 % faster, 1024 points 4-5 %, on a Zen 3 core). Which
+        // pair uses the output follows from the parity of the stages, so that the last stage still
+        // ends in tables.work. With an odd number of stages the split itself writes there, so only
+        // an output apart from the input qualifies (the split reads the input to its end), and only
+        // for the real parts: the split's Z[N] lands one past them, inside the output, where the
+        // imaginary parts' would land past its end.
+        if (tables.inversePlan.stages % 2 == 0)
+        {
+            otherRe = output;
+            otherIm = output + count;
+        }
+        else if (! overlaps (output, 2 * count, real, count + 1) && ! overlaps (output, 2 * count, imag, count + 1))
+        {
+            otherRe = re;
+            otherIm = im;
+            re = output;
+            im = tables.work[2];
+        }
+    }
     const bool scaledSplit = splitScalesInverse<W> && count >= scaledSplitFrom;
     if constexpr (splitScalesInverse<W>)
         if (scaledSplit)
@@ -1055,9 +1093,8 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     // and out: pass the arrays swapped and read the result swapped. splitInverse left a factor 2 in,
     // which the lane stage's scale takes out (splitInverseScaled has applied the whole scale).
     T *viewRe, *viewIm;
-    [[maybe_unused]] const int lastRadix =
-        columnStages<T, W> (tables, tables.inversePlan, tables.inverseStageTwiddles, nullptr, im, re, tables.work[3],
-                            tables.work[2], viewRe, viewIm);
+    [[maybe_unused]] const int lastRadix = columnStages<T, W> (tables, tables.inversePlan, tables.inverseStageTwiddles,
+                                                               nullptr, im, re, otherIm, otherRe, viewRe, viewIm);
     if constexpr (W > 1)
     {
         if (scaledSplit)

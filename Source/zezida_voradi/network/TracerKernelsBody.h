@@ -1603,8 +1603,10 @@ void packedOrBlockedLayer (const TracerLayerStep& s)
 
 // With registers of 8 floats, the groups that measured fastest: 8 frames for 8 channels, 4 frames of
 // both row blocks for 16, 4 frames two row blocks at a time for 32 (6 or 12 frames, or 2 frames of
-// all four blocks, measured slower), 8 frames a block at a time for 12 and 24 (4 frames of all three
-// blocks of 24 measured slower).
+// all four blocks, measured slower), 8 frames a block at a time for 12, 3 frames of all three blocks
+// for 24 (each history value's broadcast, which takes a slot of the multiply and add ports on Zen 3,
+// feeds three products: Heavy about 1.07 times as fast as 8 frames a block at a time; 2 or 4 frames
+// of all three blocks measured slower).
 constexpr TracerKernels::LayerKernel narrowLayer =
 #if TRACER_LANES == 16
     pairedNarrowLayer;
@@ -1629,7 +1631,7 @@ constexpr TracerKernels::LayerKernel widestLayer =
 #endif
 constexpr TracerKernels::LayerKernel twentyFourChannelLayer =
 #if TRACER_LANES == 8
-    HalvesInTurn<24, 8, 1>::layer;
+    HalvesInTurn<24, 3, 3>::layer;
 #else
     packedOrBlockedLayer<24>;
 #endif

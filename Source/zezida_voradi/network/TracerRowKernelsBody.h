@@ -359,6 +359,177 @@ void productOverRows (const TracerRowsProduct& p)
     forFrames<RowsOfFrames, 0> (p.columns, [&] (auto kernel, uint64_t t) { decltype (kernel)::productFrames (p, t); });
 }
 
+#if TRACER_LANES == 8
+// The layer over rows of frames with registers of 8 floats, for channel counts from 2: `rowsAtOnce` rows
+// of `vectors` vectors of frames at a time, every row block's pre-activations of a group of frames
+// before the next group's (the group's history values stay in the first-level cache), then the
+// block's activations in one pass, then the projection the same way. A product sums its low half
+// (k < channels / 2) to the end before its high half starts, so only one set of running sums is live
+// and each weight broadcast feeds `vectors` products: on Zen 3 a broadcast takes a slot of the
+// multiply and add ports that a plain load does not (RowsOfFrames broadcasts once per product here).
+// 2 rows of 4 vectors measured fastest (Light, Feather, 4/2 and 18/9 1.15 to 1.24 times as fast as
+// RowsOfFrames; 2 rows of 2 vectors and 1 row of 4 slower); an odd count's last row goes alone. Each element sees the operations of the
+// kernels above in their order (bias, taps 0 … K−1, mix-in; residual, product, bias), so the bits are
+// the same.
+template <int channels, int rowsAtOnce, int vectors>
+struct RowsInTurn
+{
+    static constexpr int half = channels / 2;
+    static constexpr uint64_t frames = uint64_t (8 * vectors);
+
+    // sums[r][v] = the terms k = from … to − 1 of rows r of A (a at the first of them, column-major,
+    // `channels` rows) times the frames at b (row k at b + k · ldb), from the first upwards.
+    template <int rows>
+    __attribute__ ((always_inline)) static void terms (const float* a, const float* b, uint64_t ldb, int from, int to,
+                                                       Floats8 (&sums)[rows][vectors])
+    {
+        const auto term = [&](int k, bool first) __attribute__ ((always_inline))
+        {
+            Floats8 in[vectors];
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+            {
+                load (in[v], b + uint64_t (k) * ldb + uint64_t (v * 8));
+                // In a register: folded into each product, the value is loaded once per row.
+                asm("" : "+x"(in[v]));
+            }
+#pragma GCC unroll 4
+            for (int r = 0; r < rows; ++r)
+            {
+                const float w = a[r + k * channels];
+#pragma GCC unroll 4
+                for (int v = 0; v < vectors; ++v)
+                    sums[r][v] = first ? in[v] * w : sums[r][v] + in[v] * w;
+            }
+        };
+        term (from, true);
+        // A loop the compiler cannot unroll (its end hidden from it), so it keeps the sums in registers.
+        int end = to;
+        asm("" : "+r"(end));
+#pragma GCC unroll 1
+        for (int k = from + 1; k < end; ++k)
+            term (k, false);
+    }
+
+    // result[r][v] = high + low of rows r0 … of A times the frames at b.
+    template <int rows>
+    __attribute__ ((always_inline)) static void product (const float* a, const float* b, uint64_t ldb,
+                                                         Floats8 (&result)[rows][vectors])
+    {
+        Floats8 low[rows][vectors];
+        terms<rows> (a, b, ldb, 0, half, low);
+        terms<rows> (a, b, ldb, half, channels, result);
+#pragma GCC unroll 4
+        for (int r = 0; r < rows; ++r)
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+                result[r][v] = result[r][v] + low[r][v];
+    }
+
+    // Rows r0 … of the pre-activations at frames t …: bias, the taps in order, the mix-in, stored.
+    template <int rows>
+    __attribute__ ((always_inline)) static void preActivations (const TracerRowsLayer& s, uint64_t r0, uint64_t t)
+    {
+        constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
+        Floats8 z[rows][vectors];
+#pragma GCC unroll 4
+        for (int r = 0; r < rows; ++r)
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+                z[r][v] = RowsOfFrames<Floats8, 1, channels>::everyLane (s.convBias[r0 + uint64_t (r)]);
+        for (uint64_t tap = 0; tap < s.taps; ++tap)
+        {
+            const uint64_t back = (s.taps - 1 - tap) * s.dilation;
+            Floats8 taken[rows][vectors];
+            product<rows> (s.tapWeights + tap * square + r0, s.current + t - back, s.currentStride, taken);
+#pragma GCC unroll 4
+            for (int r = 0; r < rows; ++r)
+#pragma GCC unroll 4
+                for (int v = 0; v < vectors; ++v)
+                    z[r][v] = z[r][v] + taken[r][v];
+        }
+        Floats8 condition[vectors];
+#pragma GCC unroll 4
+        for (int v = 0; v < vectors; ++v)
+            load (condition[v], s.condition + t + uint64_t (v * 8));
+#pragma GCC unroll 4
+        for (int r = 0; r < rows; ++r)
+        {
+            const float mix = s.mixWeight[r0 + uint64_t (r)];
+            float* activated = s.activated + (r0 + uint64_t (r)) * s.blockStride + t;
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+                store (activated + v * 8, z[r][v] + mix * condition[v]);
+        }
+    }
+
+    // Rows r0 … of the output at frames t …: (residual + projection · activated) + bias.
+    template <int rows>
+    __attribute__ ((always_inline)) static void projection (const TracerRowsLayer& s, uint64_t r0, uint64_t t)
+    {
+        Floats8 projected[rows][vectors];
+        product<rows> (s.projectionWeight + r0, s.activated + t, s.blockStride, projected);
+#pragma GCC unroll 4
+        for (int r = 0; r < rows; ++r)
+        {
+            const uint64_t row = r0 + uint64_t (r);
+            const float bias = s.projectionBias[row];
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+            {
+                Floats8 residual;
+                load (residual, s.current + row * s.currentStride + t + uint64_t (v * 8));
+                store (s.output + row * s.outputStride + t + uint64_t (v * 8), (residual + projected[r][v]) + bias);
+            }
+        }
+    }
+
+    // visit (rows, r0) for the blocks of rowsAtOnce rows, then the one row an odd count leaves (rows an
+    // integral constant).
+    template <typename Visit>
+    __attribute__ ((always_inline)) static void forRowBlocks (Visit&& visit)
+    {
+        static_assert (rowsAtOnce == 2);
+        for (uint64_t r0 = 0; r0 + rowsAtOnce <= uint64_t (channels); r0 += rowsAtOnce)
+            visit (std::integral_constant<int, rowsAtOnce> {}, r0);
+        if constexpr (channels % 2 != 0)
+            visit (std::integral_constant<int, 1> {}, uint64_t (channels - 1));
+    }
+
+    static void layer (const TracerRowsLayer& layer)
+    {
+        // A copy the stores cannot reach (they go through memcpy), so its pointers stay in registers.
+        const TracerRowsLayer s = layer;
+        const uint64_t grouped = s.columns - s.columns % frames;
+        if (grouped > 0)
+        {
+            for (uint64_t t = 0; t < grouped; t += frames)
+                forRowBlocks ([&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
+                    preActivations<decltype (rows)::value> (s, r0, t);
+                });
+            for (uint64_t c = 0; c < uint64_t (channels); ++c)
+                activateAndAddToHead (s.activated + c * s.blockStride, s.headInput + c * s.blockStride, grouped);
+            if (s.output != nullptr)
+                for (uint64_t t = 0; t < grouped; t += frames)
+                    forRowBlocks ([&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
+                        projection<decltype (rows)::value> (s, r0, t);
+                    });
+        }
+        // The frames left: single vectors, then narrower ones down to single frames.
+        uint64_t t = grouped;
+        for (; t + 8 <= s.columns; t += 8)
+            RowsOfFrames<Floats8, 1, channels>::layerFrames (s, t);
+        if (t + 4 <= s.columns)
+        {
+            RowsOfFrames<Floats4, 1, 0>::layerFrames (s, t);
+            t += 4;
+        }
+        for (; t < s.columns; ++t)
+            RowsOfFrames<Floats1, 1, 0>::layerFrames (s, t);
+    }
+};
+#endif
+
 // The layer of `fixedChannels` channels (0: any).
 template <int fixedChannels>
 void layerOverRowsOf (const TracerRowsLayer& s)
@@ -368,10 +539,15 @@ void layerOverRowsOf (const TracerRowsLayer& s)
 }
 
 // Even channel counts up to 32 (the trainer's widths and those of common captures) with their
-// depth known to the compiler, the others through one kernel for any.
+// depth known to the compiler, the others through one kernel for any; with registers of 8 floats
+// every count from 2 to 32 sums its rows in turn.
 template <int channels>
 constexpr void (*rowsLayerFor()) (const TracerRowsLayer&)
 {
+#if TRACER_LANES == 8
+    if constexpr (channels > 1)
+        return RowsInTurn<channels, 2, 4>::layer;
+#endif
     if constexpr (channels % 2 == 0 && channels > 0)
         return layerOverRowsOf<channels>;
     else
