@@ -4,6 +4,7 @@
 #include "framework/dsp/InstructionSetTarget.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #if defined(__x86_64__)

@@ -2,6 +2,7 @@
 #include "framework/dsp/FFTKernels.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #define NORVEX_KERNEL_VECTOR_BYTES 16

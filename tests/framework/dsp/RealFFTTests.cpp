@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <string>
@@ -315,6 +317,52 @@ TEST (RealFFT, InverseScalesByAnyFactor)
 {
     checkInverseScale<double>();
     checkInverseScale<float>();
+}
+
+// The inverse reads all of its input before it writes: an output that shares memory with the
+// spectrum gives the same samples, bit for bit, as one apart. The sizes cover plans with odd and even
+// numbers of column stages.
+template <typename T>
+void checkInverseIntoItsInput()
+{
+    for (SimdVariant variant : supportedVariants())
+    {
+        ScopedSimdVariant forced (variant);
+        for (size_t n : { 64u, 512u, 1024u, 2048u, 8192u, 16384u })
+        {
+            RealFFT<T> fft;
+            ASSERT_TRUE (fft.setSize (n));
+            const auto x64 = randomSignal (n, unsigned (n));
+            const std::vector<T> x (x64.begin(), x64.end());
+            const size_t bins = n / 2 + 1;
+            std::vector<T> re (bins), im (bins), apart (n);
+            fft.forward (x.data(), re.data(), im.data());
+            const T scale = T (2.0 / double (n));
+            fft.inverse (re.data(), im.data(), apart.data(), scale);
+
+            // The output over the real parts and then the imaginary parts, laid out after each other;
+            // and over the imaginary parts alone.
+            std::vector<T> both (n + 2);
+            std::copy (re.begin(), re.end(), both.begin());
+            std::copy (im.begin(), im.end(), both.begin() + std::ptrdiff_t (bins));
+            fft.inverse (both.data(), both.data() + bins, both.data(), scale);
+            both.resize (n);
+            EXPECT_TRUE (sameBits (both, apart)) << SimdDispatch::getName (variant) << " n " << n << " over both";
+
+            std::vector<T> overImag (std::max (n, bins));
+            std::copy (im.begin(), im.end(), overImag.begin());
+            fft.inverse (re.data(), overImag.data(), overImag.data(), scale);
+            overImag.resize (n);
+            EXPECT_TRUE (sameBits (overImag, apart))
+                << SimdDispatch::getName (variant) << " n " << n << " over the imaginary parts";
+        }
+    }
+}
+
+TEST (RealFFT, InverseMayWriteOverItsInput)
+{
+    checkInverseIntoItsInput<double>();
+    checkInverseIntoItsInput<float>();
 }
 
 template <typename T>
