@@ -28,10 +28,29 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/corvane_pch_anchor.cpp CONTENT "// The
 # Every file still compiles on its own (-DCORVANE_UNITY_BUILD=OFF checks that).
 option(CORVANE_UNITY_BUILD "Compile each library's and test program's files in batches" ON)
 set(CORVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Files per batch of the unity build")
+# The test programs' batches are larger: their files share the most headers, and their programs are
+# the largest part of a build with the tests.
+set(CORVANE_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Files per batch of a test program's unity build")
 function(corvane_unity_build target)
+    cmake_parse_arguments(ARG "" "BATCH_SIZE" "" ${ARGN})
+    if(NOT ARG_BATCH_SIZE)
+        set(ARG_BATCH_SIZE ${CORVANE_UNITY_BATCH_SIZE})
+    endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${CORVANE_UNITY_BUILD}
-                                               UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_BATCH_SIZE})
+                                               UNITY_BUILD_BATCH_SIZE ${ARG_BATCH_SIZE})
     set_property(GLOBAL APPEND PROPERTY CORVANE_BATCHED_TARGETS ${target})
+endfunction()
+
+# The tests' own code (the test programs, the fuzz targets' replay programs and the golden-render
+# generator) is compiled at -O1 in a Release build, which halves its compile time; the libraries under
+# test keep the product's flags. The arithmetic does not change with the level (no contraction, no
+# fast-math). The benchmarks, and the tests' support library that they run, keep the product's -O3.
+set(CORVANE_TEST_CODE_OPTIMISATION -O1 CACHE STRING "Optimisation of the tests' own code in a Release build")
+add_library(corvane_test_code_flags INTERFACE)
+target_compile_options(corvane_test_code_flags INTERFACE $<$<CONFIG:Release>:${CORVANE_TEST_CODE_OPTIMISATION}>)
+# Linked after JUCE's settings (which carry -O3), so that its level comes last on the command line.
+function(corvane_test_code target)
+    target_link_libraries(${target} PRIVATE corvane_test_code_flags)
 endfunction()
 
 # Writes the batched targets and the files their batches take, "target: file file ..." a line, for the
@@ -60,7 +79,11 @@ endfunction()
 # A test program compiled in batches. A batch includes its files as headers, and GCC then warns
 # about a file's own fixtures (in anonymous namespaces) that the tests' classes derive from.
 function(corvane_unity_test_build target)
-    corvane_unity_build(${target})
+    cmake_parse_arguments(ARG "" "BATCH_SIZE" "" ${ARGN})
+    if(NOT ARG_BATCH_SIZE)
+        set(ARG_BATCH_SIZE ${CORVANE_TEST_UNITY_BATCH_SIZE})
+    endif()
+    corvane_unity_build(${target} BATCH_SIZE ${ARG_BATCH_SIZE})
     if(CORVANE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
@@ -129,6 +152,7 @@ function(corvane_tests name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE corvane_test_support ${ARG_DEPS} GTest::gtest GTest::gtest_main)
     target_precompile_headers(${name} REUSE_FROM corvane_gtest_pch)
+    corvane_test_code(${name})
     # In batches, as the programs with JUCE are; the architecture checkers keep small text helpers of the
     # same names to themselves and stay file by file.
     if(NOT name STREQUAL "corvane_architecture_tests")

@@ -47,6 +47,8 @@ CorvaneStandaloneWindow::CorvaneStandaloneWindow (const juce::String& title, juc
         optionsButton.onClick = [this] { showOptionsMenu(); };
         resized();
     }
+    // JUCE's window set its buttons up before this class was there to keep the close button live.
+    activeWindowStatusChanged();
 }
 
 CorvaneStandaloneWindow::~CorvaneStandaloneWindow() = default;
@@ -56,6 +58,13 @@ void CorvaneStandaloneWindow::resized()
     juce::StandaloneFilterWindow::resized();
     if (juceOptionsButton != nullptr)
         optionsButton.setBounds (juceOptionsButton->getBounds());
+}
+
+void CorvaneStandaloneWindow::activeWindowStatusChanged()
+{
+    juce::StandaloneFilterWindow::activeWindowStatusChanged();
+    if (auto* close = getCloseButton())
+        close->setEnabled (true);
 }
 
 const juce::String CorvaneStandaloneWindow::tracingQuitQuestion =

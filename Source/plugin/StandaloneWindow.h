@@ -20,6 +20,10 @@ public:
 
     void closeButtonPressed() override;
     void resized() override;
+    // JUCE disables the title bar's buttons while the window is not the active one; the close button
+    // stays live, so that a press asks whatever holds the focus (which comes late on a busy machine and
+    // may not come back to the window after a question of its own closes).
+    void activeWindowStatusChanged() override;
 
     // The Options menu's items, as JUCE's window numbers them.
     enum OptionsItem

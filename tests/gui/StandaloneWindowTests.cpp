@@ -163,19 +163,60 @@ void clickCloseButton (CorvaneStandaloneWindow& window)
     juce::ModifierKeys::currentModifiers = {};
 }
 
-// Clicks the close button until the answerer has answered a question (a click that lands while the
-// window is still settling on the display may find no button under it), a few times at most. Each
-// click waits as long as any question may take to come up on a busy machine, where the training
-// shares the cores with the message thread.
-bool closeButtonAsks (CorvaneStandaloneWindow& window, corvane::test::AlertAnswerer& answerer)
+// How the title bar's close button is pressed: clicked with the mouse, or pressed as a screen reader
+// (or the keyboard) presses it.
+enum class Press
 {
-    for (int attempt = 0; attempt < 3; ++attempt)
+    click,
+    accessibility
+};
+
+void pressCloseButton (CorvaneStandaloneWindow& window, Press press)
+{
+    if (press == Press::click)
     {
         clickCloseButton (window);
-        if (answerer.wait())
-            return true;
+        return;
     }
-    return false;
+    auto* close = window.getCloseButton();
+    ASSERT_NE (close, nullptr);
+    auto* handler = close->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    EXPECT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+}
+
+// The window is shown before it is the active one, and the focus may go elsewhere (another window,
+// a question that closed): its close button asks all the same, at the first press.
+TEST_F (StandaloneWindow, TheCloseButtonAsksWhileTheWindowIsNotTheActiveOne)
+{
+    for (const auto press : { Press::click, Press::accessibility })
+    {
+        SCOPED_TRACE (press == Press::click ? "click" : "accessibility press");
+        juce::DocumentWindow other ("Other", juce::Colours::grey, juce::DocumentWindow::closeButton);
+        other.setBounds (window->getBounds().translated (40, 40));
+        other.setVisible (true);
+        // The window manager may still be handing the focus to the window shown first: ask again now and then.
+        int looks = 0;
+        ASSERT_TRUE (corvane::test::runMessageLoopUntil (
+            [&]
+            {
+                if (looks++ % 25 == 0)
+                    other.toFront (true);
+                return ! window->isActiveWindow();
+            },
+            std::chrono::seconds (30), 20));
+        EXPECT_TRUE (window->getCloseButton()->isEnabled());
+        window->toFront (false);
+
+        turnKnob();
+        int quits = 0;
+        window->quit = [&quits] { ++quits; };
+        corvane::test::AlertAnswerer cancel ("Cancel");
+        pressCloseButton (*window, press);
+        ASSERT_TRUE (cancel.wait()) << "the first press asks";
+        EXPECT_EQ (cancel.title, "Quit");
+        EXPECT_EQ (quits, 0);
+    }
 }
 
 // While a trace is trained the tracer holds the rest of the window modal; the title bar's close button
@@ -203,7 +244,8 @@ TEST_F (StandaloneWindow, TheCloseButtonDuringATrainingAsksThenStopsItAndCloses)
     window->quit = [&quits] { ++quits; };
     {
         corvane::test::AlertAnswerer cancel ("Cancel");
-        ASSERT_TRUE (closeButtonAsks (*window, cancel)) << "the close button asks while the tracer is modal";
+        clickCloseButton (*window);
+        ASSERT_TRUE (cancel.wait()) << "the close button asks at the first click while the tracer is modal";
         EXPECT_EQ (cancel.title, "Quit");
         EXPECT_EQ (cancel.message, CorvaneStandaloneWindow::tracingQuitQuestion);
     }
@@ -211,8 +253,10 @@ TEST_F (StandaloneWindow, TheCloseButtonDuringATrainingAsksThenStopsItAndCloses)
     EXPECT_TRUE (tracing.trainingWrapper.run->running.load());
 
     {
+        // The question that closed took the focus along: the window need not be the active one again.
         corvane::test::AlertAnswerer quit ("Quit");
-        ASSERT_TRUE (closeButtonAsks (*window, quit));
+        clickCloseButton (*window);
+        ASSERT_TRUE (quit.wait());
     }
     EXPECT_TRUE (corvane::test::runMessageLoopUntil ([&] { return quits == 1; }));
     EXPECT_FALSE (tracing.trainingWrapper.run->running.load());

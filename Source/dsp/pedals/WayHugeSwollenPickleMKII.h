@@ -4,6 +4,7 @@
 #include "framework/dsp/QuietCount.h"
 #include "framework/processor/ProgrammableProcessor.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Norvex
@@ -51,11 +52,14 @@ public:
     void applyParameter (int index, float value) override { adapter.setParameter (index, value); }
     /** Switched off by its "Status" the model passes its input through and holds nothing that
         plays; else at rest after half a second of input and output within the inaudible level
-        (QuietCount): the pedals before it on the board hand it their own tails. Audio thread. */
+        (QuietCount): the pedals before it on the board hand it their own tails. From then on it
+        holds its circuit while its input stays within that level, whether an owner skips it or
+        not, so it wakes exactly as continuous play does (run on, the circuit's solution wanders
+        around its operating point by some 1e-10 V, which its drive and the amplifier after it lift
+        to a float step of the output). Audio thread. */
     bool isAtRest() const override
     {
-        return adapter.getActiveProcessingState() == WayHugeSwollenPickleMKII::Bypassed
-               || quiet.isLongEnough (getSampleRate(), 0.5);
+        return adapter.getActiveProcessingState() == WayHugeSwollenPickleMKII::Bypassed || holdsCircuit();
     }
 
     WayHugeSwollenPickleMKII adapter;
@@ -70,12 +74,21 @@ protected:
     }
     void processActiveDouble0 (const double* input, double* output, int numSamples) override
     {
+        if (holdsCircuit() && QuietCount::liesWithin (input, numSamples, QuietCount::inaudibleLevel))
+        {
+            // What the held circuit leaves out lies within the inaudible level.
+            std::fill (output, output + std::max (0, numSamples), 0.0);
+            return;
+        }
         quiet.followRun (
             { input }, { output }, numSamples, QuietCount::inaudibleLevel,
             [&] { adapter.processMono (input, output, numSamples); }, QuietCount::inaudibleLevel);
     }
 
 private:
+    bool holdsCircuit() const { return quiet.isLongEnough (getSampleRate(), restHoldSeconds); }
+    static constexpr double restHoldSeconds = 0.5;
+
     QuietCount quiet; // audio thread; a reset restarts it
 };
 } // namespace Norvex

@@ -113,8 +113,10 @@ public:
     // Audio thread, in place of the block's processing.
     void skipSilence (int numSamples)
     {
-        // Only the active processing moves a block's state on; a bypassed or silent block keeps it.
-        if (effectiveState() == Active && numSamples > 0)
+        // Only the active processing moves a block's state on; a bypassed block keeps it, and so
+        // does a silent one unless it still analyses its input.
+        const ProcessingState effective = effectiveState();
+        if (numSamples > 0 && (effective == Active || (effective == Silent && analysesWhileSilent())))
             onSilenceSkipped (numSamples);
     }
 
@@ -174,6 +176,9 @@ protected:
     virtual void onProcessingDispatchUpdated (int layout);
     // Active and at rest: what numSamples of silence would have moved on (nothing by default).
     virtual void onSilenceSkipped (int numSamples);
+    // Whether the silent processing still analyses the input, so that skipping it moves on what
+    // the active processing moves on (onSilenceSkipped).
+    virtual bool analysesWhileSilent() const { return false; }
     virtual void onNumInputChannelsChanged (int count);
     virtual void onNumOutputChannelsChanged (int count);
 

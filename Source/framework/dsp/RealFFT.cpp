@@ -86,8 +86,7 @@ void writeStageTwiddles (const RealFFTStagePlan& plan, std::size_t rows, T* at)
 }
 
 // The scratch arrays start a quarter of a 4 KB page apart from each other: at a power-of-two
-// distance, the same-index streams of all four would share one first-level cache set. The gap also
-// holds the value one past each array that the 256-bit inverse split writes (Z[N]).
+// distance, the same-index streams of all four would share one first-level cache set.
 template <typename T>
 constexpr std::size_t workStagger = 1024 / sizeof (T);
 } // namespace

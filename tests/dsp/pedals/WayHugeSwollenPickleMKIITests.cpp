@@ -1,8 +1,13 @@
 #include "dsp/pedals/WayHugeSwollenPickleMKII.h"
+#include "framework/dsp/QuietCount.h"
 #include "support/CircuitTestSignals.h"
+#include "support/RestThroughSilence.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace
@@ -70,5 +75,54 @@ TEST_F (FuzzHostTest, RateReachesTheModelAndBlockSizeOnlyTheAdapter)
     host.setBlockSize (300);
     EXPECT_EQ (host.adapter.getBlockSize(), 300);
     EXPECT_EQ (model().getBlockSize(), 0);
+}
+
+// Through a silence long enough to rest and the signal again, woken at several times after it
+// rested: every sample as continuous play gives it, and within the inaudible level of the circuit
+// run on without the rule (whose solution wanders around its operating point in the silence).
+TEST (FuzzRest, WakesAsContinuousPlayWhenEverTheSignalReturns)
+{
+    constexpr int size = 256;
+    constexpr int signalBlocks = 375;
+    for (const double silentSeconds : { 3.7, 5.0, 7.0, 11.0 })
+    {
+        SCOPED_TRACE (silentSeconds);
+        const int silentBlocks = int (silentSeconds * 48000.0) / size;
+        const auto prepared = []
+        {
+            auto host = std::make_unique<WayHugeSwollenPickleMKII_PSAP>();
+            host->setSampleRate (48000.0f);
+            host->setBlockSize (size);
+            return host;
+        };
+        auto continuousHost = prepared();
+        auto restingHost = prepared();
+        const auto continuous =
+            corvane::test::runThroughSilence (*continuousHost, 0, size, false, signalBlocks, silentBlocks);
+        const auto rested = corvane::test::runThroughSilence (*restingHost, 0, size, true, signalBlocks, silentBlocks);
+        ASSERT_GT (rested.blocksToRest, 0);
+        EXPECT_LT (rested.blocksToRest + 40, silentBlocks) << "woken too soon after resting";
+        EXPECT_EQ (corvane::test::largestDifference (rested, continuous), 0.0);
+
+        // The same signal through the model alone, run on whatever its input.
+        auto free = prepared();
+        std::vector<double> block (size);
+        int64_t t = 0;
+        double largest = 0.0;
+        size_t at = 0;
+        for (int b = 0; b < 2 * signalBlocks + silentBlocks; ++b)
+        {
+            const bool sounds = b < signalBlocks || b >= signalBlocks + silentBlocks;
+            for (int i = 0; i < size; ++i, ++t)
+            {
+                const double phase = 0.031 * (double) t + 0.4 * std::sin (0.0007 * (double) t);
+                block[size_t (i)] = sounds ? 0.3 * std::sin (phase) + 0.05 * std::sin (3.0 * phase) : 0.0;
+            }
+            free->adapter.processMono (block.data(), block.data(), size);
+            for (double v : block)
+                largest = std::max (largest, std::abs (v - continuous.output[at++]));
+        }
+        EXPECT_LE (largest, Norvex::QuietCount::inaudibleLevel);
+    }
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "common/SearchSectionNames.h"
+#include "gui/discover/browser/SearchResultsView.h"
 
 #include <string>
 #include <vector>

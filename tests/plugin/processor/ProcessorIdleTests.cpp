@@ -54,6 +54,18 @@ struct Render
     // Block by block (those recorded): whether the rig was idle after it, and its output's peak.
     std::vector<bool> idleAfter;
     std::vector<float> blockPeaks;
+    // The blocks of silence played before the change in the silence (or all of them) and after it.
+    int silenceBefore = 0;
+    int silenceAfter = 0;
+};
+
+// How long the long silence lasts: a fixed number of blocks, or until some seconds after the rig
+// went idle (at most the case's length), as the idling render found it.
+struct SilencePlan
+{
+    int before = 0;
+    int after = 0;
+    double secondsAfterRest = -1.0; // below 0: the fixed lengths
 };
 
 // A program of the table: how it is set up on a fresh instance, and whether its instance must go idle.
@@ -67,7 +79,8 @@ struct IdleCase
     std::function<void (Processor&)> midSilenceChange = {};
     // An amplifier trace is loaded: silent blocks run (unrecorded) until it plays and its muted start ended.
     bool loadsTrace = false;
-    // The long silence in the middle of the render (800 blocks: about 4.3 s).
+    // The longest silence in the middle of the render (4000 blocks: about 21 s); unless fixedSilence,
+    // it ends wakeSecondsAfterRest after the rig went idle (each half, with a change in the silence).
     int silentBlocks = 4000;
     int blockSize = idle_tests::blockSize;
     // Whether it must rest within five seconds of its output falling below -120 dBFS (else only by
@@ -75,6 +88,8 @@ struct IdleCase
     bool restsSoon = true;
     // The stomp slot a loaded trace plays in (-1: the amplifier slot).
     int stompSlot = -1;
+    bool fixedSilence = false;
+    double wakeSecondsAfterRest = 2.0;
 };
 
 // A small trace with a short compensation response, as the amplifier slot or a stomp slot takes it.
@@ -134,7 +149,7 @@ void loadStompTrace (Processor& p, int slot)
 
 // Signal, a silence long enough for the tails to end, signal again from the middle of a block (the
 // block it starts in must play in full), then a shorter silence.
-Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
+Render render (const IdleCase& c, bool idleDetection, const SilencePlan& silence)
 {
     auto processor = std::make_unique<Processor>();
     Processor& p = *processor;
@@ -190,8 +205,26 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
                 std::max (buffer.getMagnitude (0, 0, c.blockSize), buffer.getMagnitude (1, 0, c.blockSize)));
         }
     };
+    // Silence for the planned blocks, or until the rig has rested for the seconds asked (at most
+    // the planned blocks); gives the blocks played.
+    const auto playSilence = [&] (int blocks)
+    {
+        if (silence.secondsAfterRest < 0.0)
+        {
+            play (blocks, 0, 0);
+            return blocks;
+        }
+        const int restedBlocks = int (std::ceil (silence.secondsAfterRest * rate / c.blockSize));
+        int played = 0;
+        for (int rested = 0; played < blocks && rested < restedBlocks; ++played)
+        {
+            play (1, 0, 0);
+            rested = p.getRig().isIdle() ? rested + 1 : 0;
+        }
+        return played;
+    };
     play (leadInBlocks, 0, c.blockSize);
-    play (silentBlocks / 2, 0, 0);
+    r.silenceBefore = playSilence (silence.before);
     if (c.midSilenceChange)
     {
         r.idleBeforeChange = p.getRig().isIdle();
@@ -199,7 +232,7 @@ Render render (const IdleCase& c, bool idleDetection, int silentBlocks)
         std::thread changer ([&] { c.midSilenceChange (p); });
         changer.join();
     }
-    play (silentBlocks - silentBlocks / 2, 0, 0);
+    r.silenceAfter = playSilence (silence.after);
     r.idleAtEnd = p.getRig().isIdle();
     for (auto* block : p.getRig().everyBlock())
         if (block != &p.getRig().blocks().previewTracePlayer && ! block->restsOnSilence())
@@ -379,6 +412,12 @@ const IdleCase cases[] = {
       true },
     { "hall reverb, stereo", 2,
       [] (Processor& p) { p.setProgramMetadata (reverbAlgorithmKey, Norvex::Variant ("Hall")); }, true },
+    // The fuzz holds its circuit once it rests: woken long after, it plays as continuous play does.
+    { .name = "fuzz, woken eight seconds after the rig rested",
+      .routing = 1,
+      .setUp = [] (Processor& p) { setHost (p, ControlMap::hostIndex ("FuzzStatus"), 1.0f); },
+      .mustGoIdle = true,
+      .wakeSecondsAfterRest = 8.0 },
 };
 
 // A program of the table of block families: each is played in the three routings and must rest
@@ -456,7 +495,7 @@ const FamilyProgram chainPrograms[] = {
     // the bottom of the range: the cabinets rest once it gives exact zeros.
     stompProgram ("Od2 Status", ControlMap::hostIndex ("Od2 Status")),
     stompProgram ("Od3 Status", ControlMap::hostIndex ("Od3 Status")),
-    // The fuzz's output keeps a tail just above the bottom of the range for minutes.
+    // The fuzz holds its circuit once it rests (run on, its solution wanders around its operating point).
     stompProgram ("FuzzStatus", ControlMap::hostIndex ("FuzzStatus")),
     stompProgram ("Boost1 Status", ControlMap::hostIndex ("Boost1 Status")),
     stompProgram ("Boost2 Status", ControlMap::hostIndex ("Boost2 Status")),
@@ -540,8 +579,18 @@ void reverbOff (Processor& p)
     setHost (p, Norvex::AudioRig::reverbStatusIndex, 0.0f);
 }
 
+// The built-in program through a silence that lasts the seconds given, whenever the rig went idle.
+IdleCase lastingSilence (const char* name, int routing, double seconds)
+{
+    IdleCase c { name, routing, [] (Processor&) {}, true };
+    c.silentBlocks = blocksOf (seconds);
+    c.fixedSilence = true;
+    return c;
+}
+
 // The built-in program through long silences: its amplifier rests after two seconds of input and
-// output within the inaudible level, its reverb half a second after its tail fell that far.
+// output within the inaudible level, its reverb half a second after its tail fell that far. The
+// rows named after their silence last that long whenever the rig went idle.
 const IdleCase longSilenceCases[] = {
     { "built-in program, reverb off, mono", 0, reverbOff, true, {}, false, blocksOf (30.0) },
     { "built-in program, reverb off, mono to stereo", 1, reverbOff, true, {}, false, blocksOf (30.0) },
@@ -571,10 +620,10 @@ const IdleCase longSilenceCases[] = {
       },
       true, [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Od2 Tone"), 0.1f); }, false, blocksOf (60.0, 128),
       128, false },
-    { "built-in program, mono, 30 s", 0, [] (Processor&) {}, true, {}, false, blocksOf (30.0) },
-    { "built-in program, mono to stereo, 30 s", 1, [] (Processor&) {}, true, {}, false, blocksOf (30.0) },
-    { "built-in program, stereo, 30 s", 2, [] (Processor&) {}, true, {}, false, blocksOf (30.0) },
-    { "built-in program, mono to stereo, 120 s", 1, [] (Processor&) {}, true, {}, false, blocksOf (120.0) },
+    lastingSilence ("built-in program, mono, 30 s", 0, 30.0),
+    lastingSilence ("built-in program, mono to stereo, 30 s", 1, 30.0),
+    lastingSilence ("built-in program, stereo, 30 s", 2, 30.0),
+    lastingSilence ("built-in program, mono to stereo, 120 s", 1, 120.0),
 };
 // The built-in program of an instance that finds no core pack installed: it plays the program's own
 // values, as the pack's preset would have set them.
@@ -592,8 +641,13 @@ namespace
 void expectIdlingPlaysAsContinuous (const IdleCase& c)
 {
     SCOPED_TRACE (c.name);
-    const Render continuous = render (c, false, c.silentBlocks);
-    const Render idling = render (c, true, c.silentBlocks);
+    // The idling instance first: the silence ends some seconds after it went idle (with a change in
+    // the silence, each half does), and continuous play gets the same silence.
+    const SilencePlan longest { c.midSilenceChange ? c.silentBlocks / 2 : c.silentBlocks,
+                                c.midSilenceChange ? c.silentBlocks - c.silentBlocks / 2 : 0,
+                                c.fixedSilence ? -1.0 : c.wakeSecondsAfterRest };
+    const Render idling = render (c, true, longest);
+    const Render continuous = render (c, false, { idling.silenceBefore, idling.silenceAfter });
     EXPECT_FALSE (continuous.wentIdle);
     if (c.loadsTrace)
     {
@@ -617,7 +671,7 @@ void expectIdlingPlaysAsContinuous (const IdleCase& c)
             << "not at rest: " << idling.restless;
         // The first block of the silence from which continuous play stays below -120 dBFS, and the
         // block the idling instance first rests after, counted in blocks.
-        const int silenceEnd = leadInBlocks + (c.midSilenceChange ? c.silentBlocks / 2 : c.silentBlocks);
+        const int silenceEnd = leadInBlocks + idling.silenceBefore;
         int quietFrom = silenceEnd;
         while (quietFrom > leadInBlocks && continuous.blockPeaks[size_t (quietFrom - 1)] < quietLevel)
             --quietFrom;
@@ -669,11 +723,14 @@ namespace
 void expectEveryProgramRests (const FamilyProgram* programs, size_t count, int routing)
 {
     static const char* const routings[] = { "mono", "mono to stereo", "stereo" };
+    static constexpr double wakeSecondsByRouting[] = { 4.0, 3.0, 2.0 };
     for (size_t i = 0; i < count; ++i)
     {
         const FamilyProgram& program = programs[i];
         const std::string name = std::string (program.name) + ", " + routings[routing];
         IdleCase c { name.c_str(), routing, program.setUp, true };
+        // Each routing wakes its programs at another time after they rested.
+        c.wakeSecondsAfterRest = wakeSecondsByRouting[routing];
         c.loadsTrace = program.loadsTrace;
         c.stompSlot = program.stompSlot;
         c.restsSoon = program.restsSoon;

@@ -23,6 +23,34 @@
 
 extern char** environ;
 
+#if defined(__SANITIZE_THREAD__)
+#define CORVANE_UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORVANE_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+
+#ifdef CORVANE_UNDER_THREAD_SANITIZER
+// Read by the thread sanitizer's runtime at start, so a plain run of the program (as ctest's) knows
+// them. Each line names a report that is no fault of this program's code.
+extern "C" const char* __tsan_default_suppressions();
+extern "C" const char* __tsan_default_suppressions()
+{
+    return
+        // JUCE's JACK device rewrites its channel masks on the message thread (on opening, and when a
+        // port's connections change) while its process callback reads them without its lock.
+        "race:juce::JackAudioIODevice::updateActivePorts\n"
+        // The same, when the writer's stack is older than the sanitizer's history: the JACK
+        // callback's reads of those masks are the only channel masks read on an audio thread.
+        "race_top:juce::BigInteger::operator[]\n"
+        "race_top:juce::HeapBlock<unsigned int, false>::operator!=\n"
+        // The test's second client shares port buffers with the product in JACK's shared memory;
+        // the server orders the two clients' cycles through it, which the sanitizer cannot see.
+        "race:exchangeSignalClientBuffers\n";
+}
+#endif
+
 namespace
 {
 bool runsInCi()
@@ -223,7 +251,7 @@ public:
                 jack_port_register (client, ("in_" + number).toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         }
         rate = static_cast<double> (jack_get_sample_rate (client));
-        jack_set_process_callback (client, process, this);
+        jack_set_process_callback (client, exchangeSignalClientBuffers, this);
         active = jack_activate (client) == 0;
     }
 
@@ -266,7 +294,8 @@ public:
     long long skipped = 48000;
 
 private:
-    static int process (jack_nframes_t frames, void* self)
+    // The server's thread, once a cycle: the sine out, the product's outputs in.
+    static int exchangeSignalClientBuffers (jack_nframes_t frames, void* self)
     {
         auto& me = *static_cast<SignalClient*> (self);
         const double step = 2.0 * juce::MathConstants<double>::pi * 440.0 / me.rate;

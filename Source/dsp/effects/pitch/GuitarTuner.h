@@ -47,14 +47,16 @@ public:
     Tuner<double> tuner;
 
     /** Analysing (on, muted or not) with a window and a last analysis of zeros only: more silence
-        leaves the reading where it is; while an owner skips it playing, the place of its next
-        analysis moves on (muted, the block's silent state keeps it where it was). Audio thread. */
+        leaves the reading where it is; while an owner skips it, playing or muted, the place of its
+        next analysis moves on as the silence would have moved it. Audio thread. */
     bool isAtRest() const override { return tuner.accumulator.holdsOnlySilence(); }
     // Skipped, only a reset changes it.
     bool isStillAtRest() const override { return tuner.accumulator.lastAnalysisWasSilent(); }
 
 protected:
     void onSilenceSkipped (int numSamples) override { tuner.accumulator.skipSilence (numSamples); }
+    // Muted, it still reads the input.
+    bool analysesWhileSilent() const override { return true; }
     void onSampleRateChanged (float newRate) override;
     void onReset() override;
     void processActiveDouble0 (const double* input, double* output, int numSamples) override;

@@ -1,7 +1,7 @@
 #include "gui/discover/browser/FeatureCardBase.h"
 
 #include "common/images/CustomImageCache.h"
-#include "gui/discover/browser/TavrelItem.h"
+#include "gui/discover/browser/TavrelItemBase.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 
 #include <set>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "gui/discover/browser/ArtistPackItem.h"
+#include "gui/discover/browser/ArtistPackItemBase.h"
 #include "gui/discover/browser/FeatureCardBase.h"
 #include "gui/discover/browser/PopupMixins.h"
-#include "gui/discover/browser/TavrelItem.h"
+#include "gui/discover/browser/TavrelItemBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

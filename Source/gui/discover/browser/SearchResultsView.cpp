@@ -4,6 +4,7 @@
 #include "gui/discover/DiscoverTextHelpers.h"
 #include "gui/discover/browser/ArtistPackItem.h"
 #include "gui/discover/browser/ItemDetailsViews.h"
+#include "gui/discover/browser/SinglePageItemViewer.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/flows/TavrelManager.h"
@@ -83,7 +84,7 @@ SearchResultsView::SearchResultsView (TavrelMainComponent* window, TavrelManager
     {
         auto expansions = [window]
         {
-            window->artistExpansionsView.packKind = ArtistExpansionsViewV2::allExpansions;
+            window->artistExpansionsView->packKind = ArtistExpansionsViewV2::allExpansions;
             window->showPopularPacks();
         };
         auto openInBrowser = [this, window]

@@ -2,6 +2,7 @@
 
 #include "gui/controls/CachedDropShadowEffect.h"
 #include "gui/discover/browser/PagedListArithmetic.h"
+#include "gui/lookandfeel/DiscoverLookAndFeels.h"
 #include "online/client/TavrelRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,6 +15,9 @@ class ArtistPackInterface;
 class PresetListBrowserInterface;
 class TavrelMainComponent;
 class TavrelManager;
+
+// The grid of a Discover listing's page and the popular packs page that owns one and that the grid reads
+// back (its pack kind, its layout), so the two stand in one pair of files.
 
 // One page of a Discover listing: a grid of item cards three columns wide. Owned by the popular
 // packs view with a preset browser, it is instead the popular packs page, listing the window's
@@ -58,4 +62,36 @@ private:
     void rebuildPackCards();
     PagedListArithmetic::PackGrid packLayout() const;
     void clearCards();
+};
+
+// The popular packs page of the Discover window (view 5): the installed expansion packs of one
+// kind in a scrolled page, with a "Show all in browser" button that closes the window and opens the
+// editor's pack browser.
+class ArtistExpansionsViewV2 : public juce::Component
+{
+public:
+    ArtistExpansionsViewV2 (TavrelMainComponent& window, TavrelManager& managerToUse,
+                            PresetListBrowserInterface& browser);
+    ~ArtistExpansionsViewV2() override;
+
+    void visibilityChanged() override;
+    void resized() override;
+
+    // Rows of three tiles for the page's tiles, its column offset and the slots its separator row
+    // leaves empty; none without tiles.
+    int rowCount() const;
+
+    enum PackKind
+    {
+        artistExpansions = 0,
+        ampExpansions = 1,
+        allExpansions = 2
+    };
+
+    std::shared_ptr<TavrelDiscoverBrowserButtonLookAndFeel> buttonLookAndFeel;
+    // Before the page, which reads it while it is built.
+    int packKind = artistExpansions;
+    SinglePageItemViewer itemViewer;
+    std::unique_ptr<juce::Viewport> viewport;
+    juce::TextButton showAllButton { "Show all in browser" };
 };

@@ -3,12 +3,6 @@
 #include "gui/controls/AutoScalingHelper.h"
 #include "gui/controls/CloseButtonX.h"
 #include "gui/discover/IconTextEditorV2.h"
-#include "gui/discover/browser/ArtistExpansionsViewV2.h"
-#include "gui/discover/browser/ItemListViewerWithNav.h"
-#include "gui/discover/browser/LandingPage.h"
-#include "gui/discover/browser/LandingPageView.h"
-#include "gui/discover/browser/PresetListBrowserInterface.h"
-#include "gui/discover/browser/SearchResultsView.h"
 #include "gui/flows/OnlineFlowHost.h"
 #include "gui/lookandfeel/DiscoverLookAndFeels.h"
 #include "online/adapter/TavrelPluginInterface.h"
@@ -22,7 +16,12 @@
 #include <string>
 #include <vector>
 
+class ArtistExpansionsViewV2;
 class ArtistPackInterface;
+class ItemListViewerWithNav;
+class LandingPageViewportWrapper;
+class PresetListBrowserInterface;
+class SearchResultsView;
 class TavrelManager;
 class TavrelMainComponent;
 
@@ -60,7 +59,8 @@ public:
 // browse list, own and other users' profiles, popular packs) under a fixed strip of controls, with a
 // back history over the pages. Built once by the editor, hidden; message thread only. Cards and
 // pages reach it through its public operations, and it broadcasts "loadedTraceWithId:" and a trace
-// id to the cards after an audition.
+// id to the cards after an audition. It holds its pages by pointer, built by its constructor in member
+// order, so that the pages, which take the window, can include this header.
 class TavrelMainComponent : public juce::ActionListener,
                             public AutoScalingMixin<juce::Component>,
                             public juce::ActionBroadcaster,
@@ -134,11 +134,11 @@ public:
     juce::ComboBox filterBox { "Filter" };
     juce::ComboBox sortBox { "Sort" };
     juce::Label titleLabel;
-    ItemListViewerWithNav itemList;
-    ArtistExpansionsViewV2 artistExpansionsView;
+    std::unique_ptr<ItemListViewerWithNav> itemList;
+    std::unique_ptr<ArtistExpansionsViewV2> artistExpansionsView;
     std::optional<std::string> pendingUserName;
     std::unique_ptr<SearchResultsView> searchResultsView;
-    LandingPageViewportWrapper landingPage;
+    std::unique_ptr<LandingPageViewportWrapper> landingPage;
     ExchangeViewType currentView = PopularPacks;
     std::vector<ViewHistoryEntry> history;
 

@@ -229,9 +229,8 @@ TEST_F (TunerFixture, ProcessingAllocatesNothingAndReadoutsRunAlongside)
 }
 
 // On silence the tuner rests once its window and its last analysis hold only zeros, playing or
-// muted. Skipped while playing, its analyses keep their places, so that a tone after the silence
-// reads, block by block, what continuous play reads; muted, they start again from where the silence
-// began, and the tone reads the same note once a window of it has been analysed.
+// muted. Skipped, its analyses keep their places, so that a tone after the silence reads, block by
+// block, what continuous play reads.
 TEST (GuitarTuner, RestsOnSilenceAndReadsAsContinuousPlayAfterIt)
 {
     for (const bool muted : { false, true })
@@ -279,10 +278,7 @@ TEST (GuitarTuner, RestsOnSilenceAndReadsAsContinuousPlayAfterIt)
         }
         EXPECT_GT (blocksToRest, 0);
         EXPECT_LE (blocksToRest, 100); // the window (4096 samples) and a hop after it
-        if (! muted)
-        {
-            EXPECT_EQ (readings[0], readings[1]);
-        }
+        EXPECT_EQ (readings[0], readings[1]);
         EXPECT_EQ (readings[0][1199], 0.0); // the silence reads no pitch
         EXPECT_NEAR (readings[1].back(), readings[0].back(), 0.05);
         EXPECT_NEAR (readings[0].back(), 330.0, 2.0);

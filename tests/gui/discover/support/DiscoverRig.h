@@ -1,6 +1,10 @@
 #pragma once
 
+#include "gui/discover/browser/ItemListViewerWithNav.h"
+#include "gui/discover/browser/LandingPage.h"
 #include "gui/discover/browser/PresetListBrowserInterface.h"
+#include "gui/discover/browser/SearchResultsView.h"
+#include "gui/discover/browser/SinglePageItemViewer.h"
 #include "gui/discover/browser/TavrelItem.h"
 #include "gui/discover/browser/TavrelMainComponent.h"
 #include "gui/discover/profiles/UserProfileComponent.h"
@@ -213,8 +217,8 @@ public:
     }
 
     // Listing requests, landing reloads and Bookmarked reloads that passed the sign-in so far.
-    int listRequests() const { return window->itemList.listingRequests; }
-    CollectionFeaturesContainer& landingRows() const { return *window->landingPage.landingView.rowsContainer; }
+    int listRequests() const { return window->itemList->listingRequests; }
+    CollectionFeaturesContainer& landingRows() const { return *window->landingPage->landingView.rowsContainer; }
 
     // Puts the text in the search field and runs the search step, as each keystroke does.
     void type (const juce::String& text) const
