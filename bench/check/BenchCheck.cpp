@@ -394,8 +394,8 @@ private:
 };
 
 // An architecture's share of the multiply-add loop's multiply-adds per second, for the notes: a figure,
-// not a goal (the loop keeps to its registers, so a load sharing the core moves the networks, which
-// work in the caches, and not the loop: unchanged code read 0.21 to 0.34 for one network).
+// judged only where the width's goals name the architecture (the loop keeps to its registers, so a load
+// sharing the core moves the networks, which work in the caches, and not the loop).
 void printShare (const WidthGoals& width, const corvane::test::TraceArchitecture& architecture,
                  const std::vector<double>& shares)
 {
@@ -406,8 +406,8 @@ void printShare (const WidthGoals& width, const corvane::test::TraceArchitecture
 
 // Every architecture beside the standard network and the width's multiply-add loop, in the same rounds:
 // its CPU over the standard's where it has a goal, and for the notes its share of the loop's
-// multiply-adds per second where it does 3,000 multiply-adds per sample or more; medians of the rounds'
-// figures. The networks are timed the network's factor over.
+// multiply-adds per second where it does 3,000 multiply-adds per sample or more (judged where it has a
+// goal); medians of the rounds' figures. The networks are timed the network's factor over.
 void checkArchitectures (const Settings& settings, const WidthGoals& width, std::vector<Check>& checks)
 {
     WidthScope scope (width);
@@ -445,6 +445,10 @@ void checkArchitectures (const Settings& settings, const WidthGoals& width, std:
             printShare (width, *standard, standardShare);
         if (architecture.multiplyAddsPerSample() >= 3000.0)
             printShare (width, architecture, ownShare);
+        for (const auto& goal : width.shares)
+            if (architecture.name == goal.name)
+                checks.push_back ({ rowName (width, "trace " + architecture.name + ": share of the multiply-add loop"),
+                                    corvane::bench::medianOf (ownShare), goal.share, false });
     }
 }
 

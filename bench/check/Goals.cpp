@@ -35,6 +35,7 @@ const WidthGoals avx512Goals {
     0.523,
     0.594,
     { { "Light", 0.6 }, { "Feather", 0.35 }, { "4/2", 0.2 }, { "Heavy", 2.3 }, { "Deep", 2.1 } },
+    {},
 };
 
 // The 256-bit goals, the AVX2 kernels forced, against yardsticks built for AVX2 with fused
@@ -71,6 +72,10 @@ const WidthGoals avx2Goals {
     0.316,
     0.369,
     { { "Light", 0.823 }, { "Feather", 0.441 }, { "4/2", 0.256 }, { "Heavy", 2.745 }, { "Deep", 1.810 } },
+    // Half the loop's multiply-adds per second where an architecture reached it in every run: Deep read
+    // 0.516-0.562 and 32/16 0.555-0.623 in 20 runs, half of them with a busy loop sharing the core (the
+    // others of 3,000 multiply-adds per sample or more read 0.44 to 0.53 and are printed only).
+    { { "Deep", 0.5 }, { "32/16", 0.5 } },
 };
 } // namespace
 

@@ -30,6 +30,14 @@ struct ArchitectureGoal
     double overStandard;
 };
 
+// An architecture's multiply-adds per second over those of the width's multiply-add loop timed in the
+// same rounds, at least.
+struct ShareGoal
+{
+    const char* name;
+    double share;
+};
+
 // The goals of one width of kernels (a vector width the player's, the trainer's and the transforms'
 // kernels are built for), each set on processors that run that width, against yardsticks of the same
 // width.
@@ -45,6 +53,7 @@ struct WidthGoals
     double network, coarseNetwork;               // the inference over the plain network, at most
     double trainer, coarseTrainer;               // the trainer's step over plain convolutions, at most
     std::vector<ArchitectureGoal> architectures; // the fine tier's
+    std::vector<ShareGoal> shares;               // the fine tier's, for the architectures that reach them
 };
 
 // The widths this processor runs that have goals, widest first: every tier judges each of them.

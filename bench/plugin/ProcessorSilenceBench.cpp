@@ -16,6 +16,7 @@
 #include "dsp/effects/pitch/PitchShifterAlgorithms.h"
 #include "framework/core/Base64.h"
 #include "plugin/CorvaneProfilerAudioProcessor.h"
+#include "plugin/processor/ChainCabinetResponses.h"
 #include "plugin/processor/ExportTextWriter.h"
 #include "support/TraceDocumentWriter.h"
 
@@ -260,7 +261,15 @@ const std::vector<SilenceProgram>& silencePrograms()
         { "volume pedal", 1, stomp (ControlMap::hostIndex ("Volume Pedal Status")) },
         { "wah", 1, stomp (ControlMap::hostIndex ("Wha1 Status")) },
         // A trace in each slot.
-        { "amplifier trace", 1, always ([] (Processor& p) { loadAmplifierTrace (p, "Amp"); }) },
+        { "amplifier trace through the chain's cabinets", 1,
+          always ([] (Processor& p) { loadAmplifierTrace (p, "Amp"); }) },
+        { "amplifier trace through the chain's cabinets, external responses", 1,
+          always (
+              [] (Processor& p)
+              {
+                  loadAmplifierTrace (p, "Amp");
+                  corvane::test::playExternalResponsesInTheChainsCabinets (p);
+              }) },
         { "amplifier trace with its cabinet", 1, always ([] (Processor& p) { loadAmplifierTrace (p, "AmpCab"); }) },
         { "stomp trace 1", 1, always ([] (Processor& p) { loadStompTrace (p, 0); }) },
         { "stomp trace 2", 1, always ([] (Processor& p) { loadStompTrace (p, 1); }) },

@@ -62,4 +62,23 @@ TEST (BenchGoals, EveryJudgedWidthHasRowsInBothTiers)
         }
     }
 }
+TEST (BenchGoals, SharesOfTheMultiplyAddLoopAreJudgedAtHalfOrMoreForNamedArchitectures)
+{
+    // The 256-bit width judges the share of its loop where an architecture reaches half of it; each
+    // goal a lower bound of half the loop, named once.
+    for (const WidthGoals* width : judgedWidths())
+    {
+        SCOPED_TRACE (width->name);
+        if (width->variant == SimdVariant::Avx2)
+        {
+            EXPECT_FALSE (width->shares.empty());
+        }
+        for (std::size_t i = 0; i < width->shares.size(); ++i)
+        {
+            EXPECT_EQ (width->shares[i].share, 0.5) << width->shares[i].name;
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_STRNE (width->shares[i].name, width->shares[j].name);
+        }
+    }
+}
 } // namespace

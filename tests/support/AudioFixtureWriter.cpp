@@ -142,4 +142,27 @@ std::vector<std::pair<std::string, std::string>> unplayableResponseFiles()
              { "Compressed.wav", std::string ("fLaC") + std::string (60, '\x11') },
              { "Silent.wav", makeWave ({}, std::string (64, '\0')) } };
 }
+std::vector<float> ringingResponse (double seconds, double rate, uint32_t seed)
+{
+    std::vector<float> h (static_cast<size_t> (seconds * rate));
+    for (size_t i = 0; i < h.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = static_cast<float> (seed >> 8) / 16777216.0f - 0.5f;
+        h[i] = noise * std::pow (1.0e-3f, static_cast<float> (i) / static_cast<float> (h.size()));
+    }
+    return h;
+}
+
+std::string ringingResponseWave (double seconds, uint32_t rate, uint32_t seed)
+{
+    WaveLayout layout;
+    layout.format = 3;
+    layout.bitsPerSample = 32;
+    layout.sampleRate = rate;
+    std::string bytes;
+    for (float s : ringingResponse (seconds, rate, seed))
+        bytes += floatLittleEndian (s);
+    return makeWave (layout, bytes);
+}
 } // namespace corvane::test

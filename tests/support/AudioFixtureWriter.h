@@ -55,6 +55,10 @@ std::string floatBigEndian (float value);
 // silence).
 std::string unitImpulseWave();
 std::vector<std::pair<std::string, std::string>> unplayableResponseFiles();
+// A long response, as a room or a cabinet with a long tail gives one: 32-bit float samples of noise
+// (from `seed`) under an exponential fall to -60 dB over `seconds` at `rate`.
+std::vector<float> ringingResponse (double seconds, double rate, uint32_t seed);
+std::string ringingResponseWave (double seconds, uint32_t rate, uint32_t seed = 99u);
 
 // The 80-bit IEEE extended form of a positive number (AIFF sample rates).
 std::string extended80 (double value);

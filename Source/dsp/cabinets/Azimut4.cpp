@@ -152,6 +152,50 @@ void Azimut4::Core::processPeaks (float* block, int numSamples) noexcept
             block[k] = section.processSample (block[k]);
 }
 
+bool Azimut4::Core::silenceKeepsPeaks (float& output) const noexcept
+{
+    PeakSections copies = peakRunning;
+    output = 0.0f;
+    for (VicanekFilter<double>& section : copies)
+        output = section.processSample (output);
+    for (size_t i = 0; i < copies.size(); ++i)
+        if (! copies[i].hasHistoryOf (peakRunning[i]))
+            return false;
+    return true;
+}
+
+bool Azimut4::Core::peaksRest() const noexcept
+{
+    if (peakUpdates.hasPending())
+        return false;
+    // Settled sections answer from one sample.
+    float output = 0.0f;
+    if (silenceKeepsPeaks (output))
+        return output == 0.0f;
+    PeakSections copies = peakRunning;
+    const int horizon = std::max (1, getBlockSize());
+    for (int k = 0; k < horizon; ++k)
+    {
+        float sample = 0.0f;
+        for (VicanekFilter<double>& section : copies)
+            sample = section.processSample (sample);
+        if (sample != 0.0f)
+            return false;
+    }
+    return true;
+}
+
+void Azimut4::Core::onSilenceSkipped (int numSamples)
+{
+    if (! isOn())
+        return;
+    radial.skipSilence (numSamples);
+    float unused = 0.0f;
+    if (! silenceKeepsPeaks (unused))
+        for (VicanekFilter<double>& section : peakRunning)
+            section.reset();
+}
+
 void Azimut4::Core::onSampleRateChanged (float newRate)
 {
     radial.setSampleRate (newRate);

@@ -66,11 +66,20 @@ public:
         }
         float getPanning() const noexcept { return panning.load (std::memory_order_relaxed); }
 
+        // Audio thread, switched on or not (the switch may turn while the core is skipped): the
+        // radial processor rests, no peak design waits for the next block, and the next block of
+        // silence (of the size prepared) leaves the peak sections' output zero in single precision,
+        // tried on copies of their memory. That memory may still be falling towards zero: a skipped
+        // block empties it, as what it holds can no longer be heard.
+        bool isAtRest() const override { return radial.restsOnSilence() && peaksRest(); }
+        bool isStillAtRest() const override { return radial.staysAtRestOnSilence() && peaksRest(); }
+
     protected:
         void onSampleRateChanged (float newRate) override;
         void onReset() override;
         void processActiveFloat0 (const float* input, float* output, int numSamples) override;
         void processActiveFloat1 (const float* input, float* left, float* right, int numSamples) override;
+        void onSilenceSkipped (int numSamples) override;
 
     private:
         using PeakSections = std::array<VicanekFilter<double>, 3>;
@@ -78,6 +87,10 @@ public:
         void redesignPeak (int section);
         void takePeaks() noexcept;
         void processPeaks (float* block, int numSamples) noexcept;
+        bool peaksRest() const noexcept;
+        // One sample of silence through copies of the sections: whether it left every memory bit for
+        // bit as it was (then so would any number of them), and what it gave.
+        bool silenceKeepsPeaks (float& output) const noexcept;
 
         PeakSections peakDesign;  // owner's thread
         PeakSections peakRunning; // audio thread, with the sections' memory
@@ -98,12 +111,17 @@ public:
     /** Declares the cabinet's parameters on a component (the cabinet and each core). */
     static void declareParameters (ProgrammableComponent& component);
 
+    // No microphone move fading, waiting or being prepared, and the core playing rests (audio thread).
+    bool isAtRest() const override { return crossfader.restsOnSilence(); }
+    bool isStillAtRest() const override { return crossfader.staysAtRestOnSilence(); }
+
 protected:
     void onSampleRateChanged (float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;
     void processActiveFloat0 (const float* input, float* output, int numSamples) override;
     void processActiveFloat1 (const float* input, float* left, float* right, int numSamples) override;
+    void onSilenceSkipped (int numSamples) override { crossfader.skipSilence (numSamples); }
 
 private:
     SpecializedAudioProcessorCrossfader<float> crossfader;

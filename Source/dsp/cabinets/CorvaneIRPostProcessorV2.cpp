@@ -53,12 +53,47 @@ void CorvaneIRPostProcessorV2<T>::onReset()
     forEachChild ([] (AudioProcessor& child) { child.reset(); });
 }
 
+// The processor a slot plays at the mode the block took.
 template <typename T>
 AudioProcessor& CorvaneIRPostProcessorV2<T>::heardProcessor (size_t slot) noexcept
 {
-    if (cabinetIRMode[slot].load (std::memory_order_relaxed) != 0)
+    if (played[slot].mode != 0)
         return *externalIRProcessors[slot];
     return *cabinets[slot];
+}
+
+template <typename T>
+const AudioProcessor& CorvaneIRPostProcessorV2<T>::heardProcessor (size_t slot) const noexcept
+{
+    if (played[slot].mode != 0)
+        return *externalIRProcessors[slot];
+    return *cabinets[slot];
+}
+
+template <typename T>
+bool CorvaneIRPostProcessorV2<T>::heardRest (bool still) const
+{
+    for (size_t slot = 0; slot < numSlots; ++slot)
+    {
+        const bool enabled = cabinetEnabled[slot].load (std::memory_order_relaxed);
+        if (enabled != played[slot].enabled
+            || cabinetIRMode[slot].load (std::memory_order_relaxed) != played[slot].mode)
+            return false;
+        if (! enabled)
+            continue;
+        const AudioProcessor& heard = heardProcessor (slot);
+        if (! (still ? heard.staysAtRestOnSilence() : heard.restsOnSilence()))
+            return false;
+    }
+    return true;
+}
+
+template <typename T>
+void CorvaneIRPostProcessorV2<T>::onSilenceSkipped (int numSamples)
+{
+    for (size_t slot = 0; slot < numSlots; ++slot)
+        if (played[slot].enabled)
+            heardProcessor (slot).skipSilence (numSamples);
 }
 
 template <typename T>
@@ -82,7 +117,9 @@ void CorvaneIRPostProcessorV2<T>::processChunk (const float* input, float* outpu
     float* const destinations[numSlots] = { output, second };
     for (size_t slot = 0; slot < numSlots; ++slot)
     {
-        if (cabinetEnabled[slot].load (std::memory_order_relaxed))
+        played[slot] = { cabinetEnabled[slot].load (std::memory_order_relaxed),
+                         cabinetIRMode[slot].load (std::memory_order_relaxed) };
+        if (played[slot].enabled)
             heardProcessor (slot).processFloatLayout0 (input, destinations[slot], n);
         else
             std::fill (destinations[slot], destinations[slot] + std::max (n, 0), 0.0f);

@@ -54,17 +54,36 @@ public:
     /** Share of slot 1 in the output, 0 to 1. */
     void setCabinetBalance (float balance) noexcept { cabinetBalance.store (balance, std::memory_order_relaxed); }
 
+    // Audio thread. At rest when every slot is switched and set as the last block played it and the
+    // processor each enabled slot plays rests by its own rule (the responses' tails have played
+    // out and no response, microphone move or setting waits or fades). The processors no slot plays
+    // keep their state whatever the input, so they are not asked; a switch or mode turned since the
+    // last block wakes the section, whose next block plays the processor now chosen.
+    bool isAtRest() const override { return heardRest (false); }
+    bool isStillAtRest() const override { return heardRest (true); }
+
 protected:
     void onSampleRateChanged (float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;
     void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+    // The processors the last block played move on as the silence would have moved them.
+    void onSilenceSkipped (int numSamples) override;
 
 private:
+    // How the last block played a slot (audio thread).
+    struct PlayedSlot
+    {
+        bool enabled = true;
+        int mode = 0;
+    };
+
     template <typename Operation>
     void forEachChild (Operation operation);
     AudioProcessor& heardProcessor (size_t slot) noexcept;
+    const AudioProcessor& heardProcessor (size_t slot) const noexcept;
     void processChunk (const float* input, float* output, int n);
+    bool heardRest (bool still) const;
 
     std::array<std::unique_ptr<Azimut4>, numSlots> cabinets;
     std::array<std::unique_ptr<ExternalIRProcessor>, numSlots> externalIRProcessors;
@@ -72,6 +91,7 @@ private:
     std::array<std::atomic<bool>, numSlots> cabinetEnabled { true, true };
     std::array<std::atomic<int>, numSlots> cabinetIRMode { 0, 0 };
     std::atomic<float> cabinetBalance { 0.5f };
+    std::array<PlayedSlot, numSlots> played {};
 };
 
 extern template class CorvaneIRPostProcessorV2<float>;

@@ -256,6 +256,14 @@ void IRCabinetDualChannelProcessor<T>::onReset()
 }
 
 template <typename T>
+void IRCabinetDualChannelProcessor<T>::onSilenceSkipped (int numSamples)
+{
+    left.skipSilence (numSamples);
+    if (lastRanBothStages)
+        right.skipSilence (numSamples);
+}
+
+template <typename T>
 void IRCabinetDualChannelProcessor<T>::pan (float* outLeft, float* outRight, int numSamples) const
 {
     const float p = panning.load (std::memory_order_relaxed);
@@ -269,6 +277,7 @@ void IRCabinetDualChannelProcessor<T>::pan (float* outLeft, float* outRight, int
 template <typename T>
 void IRCabinetDualChannelProcessor<T>::processActiveFloat0 (const float* input, float* output, int numSamples)
 {
+    lastRanBothStages = false;
     left.processFloatLayout0 (input, output, numSamples);
 }
 
@@ -276,6 +285,7 @@ template <typename T>
 void IRCabinetDualChannelProcessor<T>::processActiveFloat1 (const float* input, float* outLeft, float* outRight,
                                                             int numSamples)
 {
+    lastRanBothStages = false;
     left.processFloatLayout0 (input, outLeft, numSamples);
     std::copy (outLeft, outLeft + numSamples, outRight);
     pan (outLeft, outRight, numSamples);
@@ -293,6 +303,7 @@ template <typename T>
 void IRCabinetDualChannelProcessor<T>::processActiveFloat4 (const float* inLeft, const float* inRight, float* outLeft,
                                                             float* outRight, int numSamples)
 {
+    lastRanBothStages = true;
     left.processFloatLayout0 (inLeft, outLeft, numSamples);
     right.processFloatLayout0 (inRight, outRight, numSamples);
 }

@@ -125,6 +125,15 @@ public:
 
     void setPanning (float value) { panning.store (value, std::memory_order_relaxed); }
 
+    // The stages the last block ran rest (audio thread), whether this processor runs or is silent:
+    // it may be switched on while skipped. A stage that did not run keeps its state, and whatever
+    // waits for it, until a block runs it.
+    bool isAtRest() const override { return left.restsOnSilence() && (! lastRanBothStages || right.restsOnSilence()); }
+    bool isStillAtRest() const override
+    {
+        return left.staysAtRestOnSilence() && (! lastRanBothStages || right.staysAtRestOnSilence());
+    }
+
     IRCabinetProcessor<T> left;
     IRCabinetProcessor<T> right;
 
@@ -132,6 +141,8 @@ protected:
     void onSampleRateChanged (float newRate) override;
     void onBlockSizeChanged (int newSize) override;
     void onReset() override;
+    // The stages the last block ran move on: the right one only after a block of two inputs.
+    void onSilenceSkipped (int numSamples) override;
     void processActiveFloat0 (const float* input, float* output, int numSamples) override;
     void processActiveFloat1 (const float* input, float* outLeft, float* outRight, int numSamples) override;
     void processActiveFloat3 (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
@@ -143,6 +154,7 @@ private:
     void pan (float* outLeft, float* outRight, int numSamples) const;
 
     std::atomic<float> panning { 0.0f };
+    bool lastRanBothStages = false; // audio thread
 };
 
 extern template class IRCabinetProcessor<float>;

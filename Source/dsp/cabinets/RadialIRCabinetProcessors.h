@@ -265,10 +265,21 @@ public:
 
     const IRHandler* getHandler() const noexcept { return irHandler; }
 
+    // The cabinet stage rests, with no moved microphone's response being prepared and no new
+    // handler or response settings waiting for the next block (audio thread).
+    bool isAtRest() const override { return nothingWaiting() && cabinet.restsOnSilence(); }
+    bool isStillAtRest() const override { return nothingWaiting() && cabinet.staysAtRestOnSilence(); }
+
 protected:
     void processActiveFloat0 (const float* input, float* output, int numSamples) override;
+    void onSilenceSkipped (int numSamples) override { cabinet.skipSilence (numSamples); }
 
 private:
+    bool nothingWaiting() const noexcept
+    {
+        return ! isPreparationPending() && ! handlerUpdates.hasPending() && ! settings.hasPending();
+    }
+
     // Published with each response; the audio thread applies it when it takes it.
     struct Settings
     {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <limits>
 
@@ -360,6 +361,30 @@ void Zenit<T, NumChannels, Set>::onReset()
 }
 
 template <typename T, int NumChannels, InstructionSet Set>
+bool Zenit<T, NumChannels, Set>::isAtRest() const
+{
+    if (! playedAsSwitched())
+        return false;
+    if (rendersPlayed == 0)
+        return liveProcessor.restsOnSilence();
+    const auto first = consolidatedConvolvers.begin() + static_cast<std::ptrdiff_t> (firstRenderPlayed);
+    return std::all_of (first, first + static_cast<std::ptrdiff_t> (rendersPlayed),
+                        [] (const Convolver& convolver) { return convolver.holdsOnlySilence(); });
+}
+
+template <typename T, int NumChannels, InstructionSet Set>
+void Zenit<T, NumChannels, Set>::onSilenceSkipped (int numSamples)
+{
+    if (rendersPlayed == 0)
+    {
+        liveProcessor.skipSilence (numSamples);
+        return;
+    }
+    for (size_t i = firstRenderPlayed; i < firstRenderPlayed + rendersPlayed; ++i)
+        consolidatedConvolvers[i].skipSilence (numSamples);
+}
+
+template <typename T, int NumChannels, InstructionSet Set>
 template <typename Chunk>
 void Zenit<T, NumChannels, Set>::inChunks (int numSamples, Chunk chunk)
 {
@@ -373,6 +398,8 @@ template <typename T, int NumChannels, InstructionSet Set>
 void Zenit<T, NumChannels, Set>::processActiveFloat0 (const float* input, float* output, int numSamples)
 {
     const bool useRenders = consolidated.load (std::memory_order_relaxed);
+    firstRenderPlayed = 0;
+    rendersPlayed = useRenders ? 1 : 0;
     float* copy = inputCopies.getChannel (0);
     inChunks (numSamples,
               [&] (int offset, int n)
@@ -389,6 +416,8 @@ template <typename T, int NumChannels, InstructionSet Set>
 void Zenit<T, NumChannels, Set>::processActiveFloat1 (const float* input, float* left, float* right, int numSamples)
 {
     const bool useRenders = consolidated.load (std::memory_order_relaxed);
+    firstRenderPlayed = 0;
+    rendersPlayed = useRenders ? 2 : 0;
     float* copy = inputCopies.getChannel (0);
     inChunks (numSamples,
               [&] (int offset, int n)
@@ -410,6 +439,8 @@ void Zenit<T, NumChannels, Set>::processTwoInputs (const float* inLeft, const fl
                                                    int numSamples, size_t leftRender, LiveLayout liveLayout)
 {
     const bool useRenders = consolidated.load (std::memory_order_relaxed);
+    firstRenderPlayed = leftRender;
+    rendersPlayed = useRenders ? 2 : 0;
     Convolver& leftConvolver = consolidatedConvolvers[leftRender];
     Convolver& rightConvolver = consolidatedConvolvers[leftRender + 1];
     float* copyLeft = inputCopies.getChannel (0);

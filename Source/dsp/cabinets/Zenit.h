@@ -77,6 +77,15 @@ public:
     void setBlockSize (int size) override;
 
     bool isConsolidated() const noexcept { return consolidated.load (std::memory_order_relaxed); }
+
+    // Audio thread. At rest when the switch stands as the last block played it and what that block
+    // played rests: the live stages by their own rule, or the renders of its layout holding only
+    // silence (read in full at the first ask only). What it did not play keeps its state.
+    bool isAtRest() const override;
+    bool isStillAtRest() const override
+    {
+        return playedAsSwitched() && (rendersPlayed > 0 || liveProcessor.staysAtRestOnSilence());
+    }
     IRCabinetDualChannelProcessor<T>& getLiveProcessor() noexcept { return liveProcessor; }
 
     /** The response a file gives at a processing rate: its first channel (at most maximumFrames),
@@ -98,8 +107,14 @@ protected:
                               int numSamples) override;
     void processActiveFloat4 (const float* inLeft, const float* inRight, float* left, float* right,
                               int numSamples) override;
+    // What the last block ran moves on: the live stages, or the renders of its layout.
+    void onSilenceSkipped (int numSamples) override;
 
 private:
+    bool playedAsSwitched() const noexcept
+    {
+        return consolidated.load (std::memory_order_relaxed) == (rendersPlayed > 0);
+    }
     void applyMetadata (const String& name, const Variant& value);
     void loadIntoChannel (const float* samples, int length);
     void updateChannelState();
@@ -126,6 +141,9 @@ private:
     // The render's input and results, maximumFrames samples each from construction.
     std::vector<float> impulse, render, panned;
     std::atomic<bool> consolidated { false };
+    // The renders the last block played, first and count (audio thread).
+    size_t firstRenderPlayed = 0;
+    size_t rendersPlayed = 0;
     bool channelStatus = true;
     bool channelSolo = false;
     // See the thread paragraph above; recursive because a rate change stores the path again.

@@ -1,3 +1,4 @@
+#include "ChainCabinetResponses.h"
 #include "ExportTextWriter.h"
 #include "ProcessorTestService.h"
 #include "common/ProcessorStateKeys.h"
@@ -111,6 +112,23 @@ void loadAmplifierTrace (Processor& p)
 {
     p.setProgramMetadata (ampTypeKey, Norvex::Variant (ampTypeTracerAmp));
     p.getTraceSlots().loadAmp (smallTraceText (p, "Amp"), true);
+}
+
+// Both cabinets of the chain's section play external responses, long ones.
+void loadExternalResponsesIntoTheChainsCabinets (Processor& p)
+{
+    ASSERT_TRUE (corvane::test::playExternalResponsesInTheChainsCabinets (p));
+    // Both responses were read: the external processors' stages take them at their next block.
+    ASSERT_TRUE (p.getRig().configureBlocksHere (
+        [] (Norvex::RigBlocks& b)
+        {
+            for (int slot = 0; slot < 2; ++slot)
+                EXPECT_TRUE (b.tracer.cabinetSectionLeft.getExternalIRProcessor (slot)
+                                 .getLiveProcessor()
+                                 .left.getConvolver()
+                                 .hasPending())
+                    << slot;
+        }));
 }
 
 void loadAmplifierTraceWithCabinet (Processor& p)
@@ -313,7 +331,7 @@ void compressAndMatch (Processor& p, bool postEq, bool cabinets = false)
 const IdleCase cases[] = {
     { "built-in program, mono", 0, [] (Processor&) {}, true },
     { "built-in program, stereo", 2, [] (Processor&) {}, true },
-    { "amplifier trace", 1, [] (Processor& p) { loadAmplifierTrace (p); }, false, {}, true },
+    { "amplifier trace", 1, [] (Processor& p) { loadAmplifierTrace (p); }, true, {}, true },
     // Every block at rest: the guitar chain passes its input through and the reverb is off. Halfway
     // through the silence the delay is switched on: the instance works again from that block.
     { "guitar chain passing through, reverb off", 1,
@@ -534,9 +552,18 @@ const FamilyProgram tremoloAndPitchPrograms[] = {
     { "tuner muted", [] (Processor& p) { tunerOn (p, true); } },
 };
 
-// A trace in each slot: the amplifier's (with the player's own cabinet) and each stomp's.
+// A trace in each slot: the amplifier's (with the player's own cabinet, or through the chain's cabinet
+// section) and each stomp's.
 const FamilyProgram tracePrograms[] = {
     { "amplifier trace with its cabinet", loadAmplifierTraceWithCabinet, true },
+    { "amplifier trace through the chain's cabinets", loadAmplifierTrace, true },
+    { "amplifier trace through the chain's cabinets, external responses",
+      [] (Processor& p)
+      {
+          loadAmplifierTrace (p);
+          loadExternalResponsesIntoTheChainsCabinets (p);
+      },
+      true },
     { "stomp trace 1", [] (Processor& p) { loadStompTrace (p, 0); }, true, 0 },
     { "stomp trace 2", [] (Processor& p) { loadStompTrace (p, 1); }, true, 1 },
     { "stomp trace 3", [] (Processor& p) { loadStompTrace (p, 2); }, true, 2 },
@@ -728,19 +755,32 @@ TEST_P (ProcessorIdleFamilies, EveryDelayAndModulationEffectRests)
     expectEveryProgramRests (delayAndModulationPrograms, std::size (delayAndModulationPrograms), GetParam());
 }
 
-TEST_P (ProcessorIdleFamilies, EveryStompAndCabinetRests)
+INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleFamilies, testing::Values (0));
+INSTANTIATE_TEST_SUITE_P (MonoToStereo, ProcessorIdleFamilies, testing::Values (1));
+INSTANTIATE_TEST_SUITE_P (Stereo, ProcessorIdleFamilies, testing::Values (2));
+
+namespace
+{
+// The guitar chain's stomps and cabinets and the traces, which load and play a network, in suites of
+// their own beside the families' (each suite a test runner's job with its own time-out).
+class ProcessorIdleChain : public testing::TestWithParam<int>
+{
+};
+} // namespace
+
+TEST_P (ProcessorIdleChain, EveryStompAndCabinetRests)
 {
     expectEveryProgramRests (chainPrograms, std::size (chainPrograms), GetParam());
 }
 
-TEST_P (ProcessorIdleFamilies, ATraceInEverySlotRests)
+TEST_P (ProcessorIdleChain, ATraceInEverySlotRests)
 {
     expectEveryProgramRests (tracePrograms, std::size (tracePrograms), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleFamilies, testing::Values (0));
-INSTANTIATE_TEST_SUITE_P (MonoToStereo, ProcessorIdleFamilies, testing::Values (1));
-INSTANTIATE_TEST_SUITE_P (Stereo, ProcessorIdleFamilies, testing::Values (2));
+INSTANTIATE_TEST_SUITE_P (Mono, ProcessorIdleChain, testing::Values (0));
+INSTANTIATE_TEST_SUITE_P (MonoToStereo, ProcessorIdleChain, testing::Values (1));
+INSTANTIATE_TEST_SUITE_P (Stereo, ProcessorIdleChain, testing::Values (2));
 
 namespace
 {
