@@ -407,7 +407,8 @@ void printShare (const WidthGoals& width, const corvane::test::TraceArchitecture
 // Every architecture beside the standard network and the width's multiply-add loop, in the same rounds:
 // its CPU over the standard's where it has a goal, and for the notes its share of the loop's
 // multiply-adds per second where it does 3,000 multiply-adds per sample or more (judged where it has a
-// goal); medians of the rounds' figures. The networks are timed the network's factor over.
+// goal); medians of the rounds' figures. The architectures are timed the network's factor over and
+// the standard, their anchor, at its own speed, so that a slower architecture reads slower.
 void checkArchitectures (const Settings& settings, const WidthGoals& width, std::vector<Check>& checks)
 {
     WidthScope scope (width);
@@ -418,7 +419,7 @@ void checkArchitectures (const Settings& settings, const WidthGoals& width, std:
             standard = &a;
     const double factor = slowerFactor (settings, "network");
     ArchitecturePlay standardPlay (*standard);
-    auto standardTimed = timedOver (factor, standardPlay);
+    auto standardTimed = timedOver (1.0, standardPlay);
     PeakLoop peak (width.variant, 2e-3);
     const int rounds = settings.quick ? 3 : 15;
     auto share = [&peak] (double macsPerSample, double blockNs, double peakNs)

@@ -47,7 +47,11 @@ const WidthGoals avx512Goals {
 // the layers of 12 and 24 channels played frame by frame and the activations side by side, from 14 runs
 // (coarse tier 7), half of them with a busy loop sharing the core: the network read 0.123-0.130 (coarse
 // tier 0.122-0.130, its goal stands), Heavy 2.117-2.314, 4/2 0.195-0.220; the other architectures' goals
-// stand over their readings (Feather 0.378-0.401, Light 0.702-0.741, Deep 1.471-1.547).
+// stand over their readings (Feather 0.378-0.401, Light 0.702-0.741, Deep 1.471-1.547). 4/2's set
+// again the same way for the faster layer kernels, from 20 runs with a busy loop sharing the core: it
+// read 0.167-0.183 (a network timed 1.5 times over 0.261-0.273); the others' goals stand, each still
+// under 1.5 times its lowest reading (network 0.111-0.136, Feather 0.320-0.355, Light 0.595-0.639,
+// Heavy 1.967-2.118, Deep 1.473-1.569; the trainer 0.259-0.275).
 const WidthGoals avx2Goals {
     Norvex::SimdVariant::Avx2,
     "256-bit",
@@ -71,11 +75,14 @@ const WidthGoals avx2Goals {
     0.204,
     0.316,
     0.369,
-    { { "Light", 0.823 }, { "Feather", 0.441 }, { "4/2", 0.256 }, { "Heavy", 2.745 }, { "Deep", 1.810 } },
+    { { "Light", 0.823 }, { "Feather", 0.441 }, { "4/2", 0.217 }, { "Heavy", 2.745 }, { "Deep", 1.810 } },
     // Half the loop's multiply-adds per second where an architecture reached it in every run: Deep read
     // 0.516-0.562 and 32/16 0.555-0.623 in 20 runs, half of them with a busy loop sharing the core (the
-    // others of 3,000 multiply-adds per sample or more read 0.44 to 0.53 and are printed only).
-    { { "Deep", 0.5 }, { "32/16", 0.5 } },
+    // others of 3,000 multiply-adds per sample or more read 0.44 to 0.53 and are printed only). Deep's
+    // set again, as far below its lowest reading as above its highest over 1.5 (what a network 1.5
+    // times slower reads at most), from 20 runs with a busy loop sharing the core: 0.497-0.547 (timed
+    // 1.5 times over 0.344-0.355); 32/16 read 0.540-0.611 (timed 1.5 times over 0.393-0.403).
+    { { "Deep", 0.431 }, { "32/16", 0.5 } },
 };
 } // namespace
 
