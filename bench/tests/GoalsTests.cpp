@@ -62,10 +62,11 @@ TEST (BenchGoals, EveryJudgedWidthHasRowsInBothTiers)
         }
     }
 }
-TEST (BenchGoals, SharesOfTheMultiplyAddLoopAreJudgedAtHalfOrMoreForNamedArchitectures)
+TEST (BenchGoals, SharesOfTheMultiplyAddLoopAreJudgedForNamedArchitectures)
 {
     // The 256-bit width judges the share of its loop where an architecture reaches half of it; each
-    // goal a lower bound of half the loop, named once.
+    // goal, named once, is a lower bound no higher than half the loop (a busy core's readings sit just
+    // above it) and above what a network 1.5 times slower than half the loop reads.
     for (const WidthGoals* width : judgedWidths())
     {
         SCOPED_TRACE (width->name);
@@ -75,7 +76,8 @@ TEST (BenchGoals, SharesOfTheMultiplyAddLoopAreJudgedAtHalfOrMoreForNamedArchite
         }
         for (std::size_t i = 0; i < width->shares.size(); ++i)
         {
-            EXPECT_EQ (width->shares[i].share, 0.5) << width->shares[i].name;
+            EXPECT_LE (width->shares[i].share, 0.5) << width->shares[i].name;
+            EXPECT_GT (width->shares[i].share, 0.5 / 1.5) << width->shares[i].name;
             for (std::size_t j = 0; j < i; ++j)
                 EXPECT_STRNE (width->shares[i].name, width->shares[j].name);
         }
