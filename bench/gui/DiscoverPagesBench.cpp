@@ -51,22 +51,22 @@ struct BenchWindow
     void showLanding()
     {
         int index = 0;
-        for (auto& row : window.landingPage->landingView.rowsContainer->rows)
+        for (auto& row : window.landingPage.landingView.rowsContainer->rows)
         {
             std::vector<std::unique_ptr<juce::Component>> cards;
             for (int i = 0; i < 4; ++i)
                 cards.push_back (std::make_unique<TavrelItem> (benchItem (index++), manager, window));
             row->setItems (std::move (cards));
         }
-        window.landingPage->setVisible (true);
-        window.itemList->setVisible (false);
+        window.landingPage.setVisible (true);
+        window.itemList.setVisible (false);
     }
 
     void showList()
     {
-        window.itemList->applyPage (benchPage());
-        window.landingPage->setVisible (false);
-        window.itemList->setVisible (true);
+        window.itemList.applyPage (benchPage());
+        window.landingPage.setVisible (false);
+        window.itemList.setVisible (true);
     }
 
     TavrelManager manager { std::make_unique<BenchProduct>() };
@@ -109,7 +109,7 @@ void DiscoverListApplyPage (benchmark::State& state)
     bench.showList();
     const auto page = benchPage();
     for (auto _ : state)
-        bench.window.itemList->applyPage (page);
+        bench.window.itemList.applyPage (page);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 BENCHMARK (DiscoverListApplyPage)->Unit (benchmark::kMillisecond);
@@ -118,7 +118,7 @@ void DiscoverListScrollEvent (benchmark::State& state)
 {
     BenchWindow bench (1.0);
     bench.showList();
-    auto& viewport = *bench.window.itemList->viewport;
+    auto& viewport = *bench.window.itemList.viewport;
     const auto area = viewport.getViewArea();
     for (auto _ : state)
         viewport.visibleAreaChanged (area);

@@ -73,7 +73,7 @@ struct LandingWindow
         window.showView (TavrelMainComponent::LandingPage, false);
     }
 
-    CollectionFeaturesContainer& container() { return *window.landingPage->landingView.rowsContainer; }
+    CollectionFeaturesContainer& container() { return *window.landingPage.landingView.rowsContainer; }
 
     TavrelManager manager { std::make_unique<BenchProduct>() };
     BenchPresetBrowser browser;
@@ -93,7 +93,7 @@ void LandingAnswerApplied (benchmark::State& state)
     size_t tiles = 0;
     for (const auto& row : landing.container().rows)
         tiles += row->cards.size();
-    state.counters["cards"] = static_cast<double> (landing.window.landingPage->landingView.header.cards.size());
+    state.counters["cards"] = static_cast<double> (landing.window.landingPage.landingView.header.cards.size());
     state.counters["tiles"] = static_cast<double> (tiles);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
@@ -103,7 +103,7 @@ void LandingPageRepaint (benchmark::State& state)
 {
     LandingWindow landing (static_cast<double> (state.range (0)) / 100.0);
     landing.container().applyDiscoverResponse (landingAnswer());
-    auto& page = *landing.window.landingPage;
+    auto& page = landing.window.landingPage;
     juce::Image canvas (juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
     for (auto _ : state)
     {

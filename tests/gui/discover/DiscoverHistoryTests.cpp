@@ -29,10 +29,10 @@ void latestThenAuthor (DiscoverRig& rig)
 // Amp expansions, a search, then the search results' all-expansions link.
 void ampPacksSearchAllPacks (DiscoverRig& rig)
 {
-    rig.window->artistExpansionsView->packKind = 1;
+    rig.window->artistExpansionsView.packKind = 1;
     rig.window->showPopularPacks();
     rig.type ("x");
-    rig.window->artistExpansionsView->packKind = 2;
+    rig.window->artistExpansionsView.packKind = 2;
     rig.window->showPopularPacks();
 }
 
@@ -66,13 +66,13 @@ TEST_P (DiscoverHistory, ActionsLeaveThePageHistoryFieldAndTitle)
         EXPECT_EQ (window.titleLabel.getText(), expected.title);
     }
     // The page on show and its controls.
-    EXPECT_EQ (window.landingPage->isVisible(), expected.view == View::LandingPage);
+    EXPECT_EQ (window.landingPage.isVisible(), expected.view == View::LandingPage);
     EXPECT_EQ (window.searchResultsView->isVisible(), expected.view == View::SearchResults);
     const bool list = expected.view >= View::BrowseList && expected.view <= View::UserProfile;
-    EXPECT_EQ (window.itemList->isVisible(), list);
+    EXPECT_EQ (window.itemList.isVisible(), list);
     EXPECT_EQ (window.sortBox.isVisible(), list);
     EXPECT_EQ (window.filterBox.isVisible(), list);
-    EXPECT_EQ (window.artistExpansionsView->isVisible(), expected.view == View::PopularPacks);
+    EXPECT_EQ (window.artistExpansionsView.isVisible(), expected.view == View::PopularPacks);
     EXPECT_EQ (window.backButton->isVisible(), expected.view != View::LandingPage);
     EXPECT_EQ (window.browserHeader.isVisible(), expected.view <= View::SearchResults);
 }
@@ -166,14 +166,14 @@ TEST (DiscoverHistoryDetails, PopularPacksComeBackAtTheTop)
     DiscoverRig rig;
     auto& window = *rig.window;
     openLanding (window);
-    window.artistExpansionsView->packKind = 1;
+    window.artistExpansionsView.packKind = 1;
     window.showPopularPacks();
-    window.artistExpansionsView->itemViewer.setSize (100, 5000);
-    window.artistExpansionsView->viewport->setViewPosition (0, 300);
+    window.artistExpansionsView.itemViewer.setSize (100, 5000);
+    window.artistExpansionsView.viewport->setViewPosition (0, 300);
     rig.type ("x");
     window.goBack();
-    EXPECT_EQ (window.artistExpansionsView->packKind, 1);
-    EXPECT_EQ (window.artistExpansionsView->viewport->getViewPositionY(), 0);
+    EXPECT_EQ (window.artistExpansionsView.packKind, 1);
+    EXPECT_EQ (window.artistExpansionsView.viewport->getViewPositionY(), 0);
     EXPECT_FALSE (rig.packBrowser.isVisible());
 }
 
@@ -204,7 +204,7 @@ TEST (DiscoverHistoryDetails, ShowingAPageReloadsItOnceAndTheLandingPageWhenShow
     window.showBrowseList (7, std::nullopt);
     window.showBrowseList (7, std::nullopt);
     EXPECT_EQ (rig.listRequests(), 1);
-    EXPECT_EQ (window.itemList->sortId, 7);
+    EXPECT_EQ (window.itemList.sortId, 7);
     EXPECT_EQ (window.titleLabel.getText(), "Featured");
 
     // A hidden window's landing page is not on screen: going back records the landing page but asks
@@ -239,7 +239,7 @@ TEST (DiscoverHistoryDetails, ListNeedsUpdateReloadsOnlyWhileVisible)
     window.showPopularPacks();
     rig.manager->sendActionMessage ("Tavrel list needs update");
     ASSERT_TRUE (DiscoverRig::waitUntil ([&] { return rig.listRequests() == before + 2; }));
-    EXPECT_EQ (window.itemList->sortId, 3);
+    EXPECT_EQ (window.itemList.sortId, 3);
 }
 
 TEST (DiscoverHistoryDetails, FilterReloadsWithItsEntityTypeAndTheHistoryShowsAll)
@@ -251,17 +251,17 @@ TEST (DiscoverHistoryDetails, FilterReloadsWithItsEntityTypeAndTheHistoryShowsAl
     const int before = rig.listRequests();
     window.filterBox.setSelectedId (4, juce::sendNotificationSync);
     EXPECT_EQ (rig.listRequests(), before + 1);
-    EXPECT_EQ (window.itemList->entityType, std::optional<std::string> ("entity_type_0"));
-    EXPECT_EQ (window.itemList->sortId, 5);
-    EXPECT_EQ (window.itemList->lastRequestedPage, 1);
-    EXPECT_EQ (window.itemList->numPages, 0);
+    EXPECT_EQ (window.itemList.entityType, std::optional<std::string> ("entity_type_0"));
+    EXPECT_EQ (window.itemList.sortId, 5);
+    EXPECT_EQ (window.itemList.lastRequestedPage, 1);
+    EXPECT_EQ (window.itemList.numPages, 0);
 
     // The list refresh from the history still uses the filter read from the box, then shows "All".
     window.refreshItemList (false);
-    EXPECT_EQ (window.itemList->entityType, std::optional<std::string> ("entity_type_0"));
+    EXPECT_EQ (window.itemList.entityType, std::optional<std::string> ("entity_type_0"));
     EXPECT_EQ (window.filterBox.getSelectedId(), 1);
     window.refreshItemList (false);
-    EXPECT_EQ (window.itemList->entityType, std::nullopt);
+    EXPECT_EQ (window.itemList.entityType, std::nullopt);
 }
 
 TEST (DiscoverHistoryDetails, ListKeepsItsSearchAfterAProfile)
@@ -271,14 +271,14 @@ TEST (DiscoverHistoryDetails, ListKeepsItsSearchAfterAProfile)
     openLanding (window);
     rig.type ("amp");
     window.showBrowseList (3, std::string ("amp"));
-    EXPECT_EQ (window.itemList->searchText, "amp");
+    EXPECT_EQ (window.itemList.searchText, "amp");
     window.showUserProfile ("bob");
-    EXPECT_EQ (window.itemList->searchText, "");
+    EXPECT_EQ (window.itemList.searchText, "");
     window.goBack();
     EXPECT_EQ (window.currentView, View::BrowseList);
     EXPECT_EQ (window.searchBar->getText(), "amp");
-    EXPECT_EQ (window.itemList->searchText, "amp");
-    EXPECT_EQ (window.itemList->userName, std::nullopt);
+    EXPECT_EQ (window.itemList.searchText, "amp");
+    EXPECT_EQ (window.itemList.userName, std::nullopt);
 }
 
 TEST (DiscoverHistoryDetails, RefreshWithoutHistoryDoesNothing)
@@ -310,9 +310,9 @@ TEST (DiscoverPacks, SortsByBytesAndFilesEachPackOnce)
                                                                         { 2, { &zed, &alpha, &ampOne, &beta } } };
     for (const auto& [kind, listed] : kinds)
     {
-        window.artistExpansionsView->packKind = kind;
+        window.artistExpansionsView.packKind = kind;
         window.showPopularPacks();
-        EXPECT_EQ (window.artistExpansionsView->itemViewer.listedPacks, listed) << kind;
+        EXPECT_EQ (window.artistExpansionsView.itemViewer.listedPacks, listed) << kind;
     }
 }
 
@@ -328,8 +328,8 @@ TEST (DiscoverProfiles, OwnProfileStartsFromTheLandingPage)
     EXPECT_EQ (window.history[0].viewType, View::LandingPage);
     EXPECT_EQ (window.history[1].viewType, View::OwnProfile);
     EXPECT_EQ (window.pendingUserName, std::optional<std::string> ("alice"));
-    EXPECT_EQ (window.itemList->userName, std::optional<std::string> ("alice"));
-    EXPECT_EQ (window.itemList->searchText, "");
+    EXPECT_EQ (window.itemList.userName, std::optional<std::string> ("alice"));
+    EXPECT_EQ (window.itemList.searchText, "");
     EXPECT_EQ (window.sortBox.getSelectedId(), 3);
     window.goBack();
     EXPECT_EQ (window.currentView, View::LandingPage);
@@ -347,8 +347,8 @@ TEST (DiscoverProfiles, AnotherUsersProfileAndTheNextOne)
     EXPECT_EQ (window.currentView, View::UserProfile);
     EXPECT_EQ (window.sortBox.getSelectedId(), 3);
     EXPECT_EQ (window.filterBox.getSelectedId(), 1);
-    EXPECT_EQ (window.itemList->userName, std::optional<std::string> ("ann"));
-    EXPECT_EQ (window.itemList->sortId, 3);
+    EXPECT_EQ (window.itemList.userName, std::optional<std::string> ("ann"));
+    EXPECT_EQ (window.itemList.sortId, 3);
     const int afterAnn = rig.listRequests();
 
     // The same user again is the page on show: nothing is recorded or reloaded.
@@ -359,17 +359,17 @@ TEST (DiscoverProfiles, AnotherUsersProfileAndTheNextOne)
     window.showUserProfile ("bob");
     EXPECT_EQ (window.history.size(), 4u);
     EXPECT_EQ (rig.listRequests(), afterAnn + 1);
-    EXPECT_EQ (window.itemList->userName, std::optional<std::string> ("bob"));
+    EXPECT_EQ (window.itemList.userName, std::optional<std::string> ("bob"));
 
     window.goBack();
     EXPECT_EQ (window.currentView, View::UserProfile);
-    EXPECT_EQ (window.itemList->userName, std::optional<std::string> ("ann"));
+    EXPECT_EQ (window.itemList.userName, std::optional<std::string> ("ann"));
     EXPECT_EQ (window.pendingUserName, std::optional<std::string> ("ann"));
 
     window.goBack();
     EXPECT_EQ (window.currentView, View::BrowseList);
-    EXPECT_EQ (window.itemList->sortId, 10);
-    EXPECT_EQ (window.itemList->userName, std::nullopt);
+    EXPECT_EQ (window.itemList.sortId, 10);
+    EXPECT_EQ (window.itemList.userName, std::nullopt);
     EXPECT_EQ (window.pendingUserName, std::nullopt);
 }
 

@@ -30,10 +30,10 @@ TEST_P (DiscoverWindowLayout, PlacesTheControlsAndPagesAtTheScale)
     EXPECT_EQ (window.browserHeader.fadeDistance, 48);
     EXPECT_EQ (window.filterBox.getBounds(), expected.filter);
     EXPECT_EQ (window.sortBox.getBounds(), expected.sort);
-    EXPECT_EQ (window.itemList->getBounds(), expected.list);
+    EXPECT_EQ (window.itemList.getBounds(), expected.list);
     EXPECT_EQ (window.searchResultsView->getBounds(), expected.searchPage);
-    EXPECT_EQ (window.artistExpansionsView->getBounds(), expected.popularPacks);
-    EXPECT_EQ (window.landingPage->getBounds(), window.getLocalBounds());
+    EXPECT_EQ (window.artistExpansionsView.getBounds(), expected.popularPacks);
+    EXPECT_EQ (window.landingPage.getBounds(), window.getLocalBounds());
     EXPECT_EQ (window.titleLabel.getBounds(), expected.title);
     EXPECT_FLOAT_EQ (window.titleLabel.getFont().getHeight(), static_cast<float> (28 * expected.scale * 0.778));
     EXPECT_EQ (window.titleLabel.getFont().getTypefacePtr(), CorvaneFonts::getInterBoldTypeface());
@@ -91,10 +91,10 @@ TEST (DiscoverWindow, StartsHiddenOnTheLandingPageWithItsBoxesFilled)
     auto& window = *rig.window;
     EXPECT_EQ (window.currentView, TavrelMainComponent::PopularPacks);
     EXPECT_TRUE (window.history.empty());
-    EXPECT_TRUE (window.landingPage->isVisible());
+    EXPECT_TRUE (window.landingPage.isVisible());
     for (auto* hidden : std::initializer_list<juce::Component*> {
-             window.itemList.get(), &window.sortBox, &window.filterBox, window.backButton.get(), &window.titleLabel,
-             window.searchResultsView.get(), window.artistExpansionsView.get() })
+             &window.itemList, &window.sortBox, &window.filterBox, window.backButton.get(), &window.titleLabel,
+             window.searchResultsView.get(), &window.artistExpansionsView })
         EXPECT_FALSE (hidden->isVisible()) << hidden->getName();
     EXPECT_TRUE (window.searchBar->isVisible());
     EXPECT_TRUE (window.closeButton->isVisible());
@@ -151,9 +151,9 @@ TEST (DiscoverWindow, SilentBoxChangesReloadNothingAndUserChangesReload)
 
     window.sortBox.setSelectedId (4, juce::sendNotificationSync);
     EXPECT_EQ (rig.listRequests(), before + 1);
-    EXPECT_EQ (window.itemList->sortId, 4);
+    EXPECT_EQ (window.itemList.sortId, 4);
     // The filter chosen in the box goes with the reload and stays selected.
-    EXPECT_EQ (window.itemList->entityType, std::optional<std::string> ("entity_type_0"));
+    EXPECT_EQ (window.itemList.entityType, std::optional<std::string> ("entity_type_0"));
     EXPECT_EQ (window.filterBox.getSelectedId(), 4);
 }
 

@@ -92,7 +92,7 @@ protected:
     }
 
     CollectionFeaturesContainer& container() const { return rig.landingRows(); }
-    DiscoverBrowserHeaderView& strip() const { return rig.window->landingPage->landingView.header; }
+    DiscoverBrowserHeaderView& strip() const { return rig.window->landingPage.landingView.header; }
     size_t landingPosts() const { return rig.server.requestsTo (landingPath).size(); }
 
     // Sends the landing request and waits until its answer has been applied: the answer is posted
@@ -196,9 +196,9 @@ TEST_F (LandingRequest, AnAnswerBuildsCardsAndTilesOfEveryRow)
     EXPECT_FALSE (featured.showAllButton->isVisible());
 
     // With cards, the landing page shows its scrolled page.
-    EXPECT_TRUE (rig.window->landingPage->viewport->isVisible());
-    EXPECT_FALSE (rig.window->landingPage->offlineLabel.isVisible());
-    EXPECT_FALSE (rig.window->landingPage->offline);
+    EXPECT_TRUE (rig.window->landingPage.viewport->isVisible());
+    EXPECT_FALSE (rig.window->landingPage.offlineLabel.isVisible());
+    EXPECT_FALSE (rig.window->landingPage.offline);
 
     // An answer without new releases keeps the cards and replaces every row.
     const auto* firstCard = strip().cards[0].get();
@@ -209,7 +209,7 @@ TEST_F (LandingRequest, AnAnswerBuildsCardsAndTilesOfEveryRow)
     EXPECT_EQ (tileIds (*container().findRow ({ 2, 1 })), std::vector<std::string> { "L0" });
     EXPECT_TRUE (container().findRow ({ 3, 1 })->cards.empty());
     EXPECT_TRUE (bookmarked.cards.empty());
-    EXPECT_TRUE (rig.window->landingPage->viewport->isVisible());
+    EXPECT_TRUE (rig.window->landingPage.viewport->isVisible());
 }
 
 TEST_F (LandingRequest, ExpansionRowsAreFilledWithEveryAnswer)
@@ -245,7 +245,7 @@ TEST_F (LandingRequest, AFailureShowsTheErrorAndChangesNoTiles)
     EXPECT_EQ (strip().cards.size(), 2u);
     EXPECT_EQ (tileIds (*container().findRow ({ 2, 1 })), (std::vector<std::string> { "L0", "L1" }));
     EXPECT_EQ (container().findRow ({ 3, 1 })->cards.size(), 1u);
-    EXPECT_TRUE (rig.window->landingPage->viewport->isVisible());
+    EXPECT_TRUE (rig.window->landingPage.viewport->isVisible());
 }
 
 TEST_F (LandingRequest, WithoutNewReleasesTheOfflineMessageShows)
@@ -253,9 +253,9 @@ TEST_F (LandingRequest, WithoutNewReleasesTheOfflineMessageShows)
     requestAndWait();
     EXPECT_TRUE (strip().cards.empty());
     EXPECT_TRUE (strip().loading);
-    EXPECT_FALSE (rig.window->landingPage->viewport->isVisible());
-    EXPECT_TRUE (rig.window->landingPage->offlineLabel.isVisible());
-    EXPECT_TRUE (rig.window->landingPage->offline);
+    EXPECT_FALSE (rig.window->landingPage.viewport->isVisible());
+    EXPECT_TRUE (rig.window->landingPage.offlineLabel.isVisible());
+    EXPECT_TRUE (rig.window->landingPage.offline);
 }
 
 TEST_F (LandingRequest, AnAnswerForADeletedContainerIsDropped)
@@ -399,7 +399,7 @@ TEST (LandingCollections, RowsStandInAGridOfThree)
 
 TEST_F (LandingRequest, SignedOutTheLandingPageSaysSoAndOffersToTryAgain)
 {
-    auto& page = *rig.window->landingPage;
+    auto& page = rig.window->landingPage;
     TavrelClient::userCredentials.clear();
     rig.account.setSession ({}, {});
     {

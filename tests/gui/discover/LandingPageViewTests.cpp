@@ -34,7 +34,7 @@ TEST (LandingPageFrame, LaysOutThePageAndTheOfflineMessageAtTheWindowScale)
     for (const auto& c : cases)
     {
         DiscoverRig rig (c.scale);
-        auto& wrapper = *rig.window->landingPage;
+        auto& wrapper = rig.window->landingPage;
         ASSERT_EQ (wrapper.getBounds(), rig.window->getLocalBounds()) << c.scale;
         auto& page = wrapper.landingView;
         EXPECT_EQ (page.getBounds(), c.view) << c.scale;
@@ -83,7 +83,7 @@ TEST (LandingPageFrame, OfflineMessageClosesTheWindowThenOpensTheExpansions)
 {
     DiscoverRig rig;
     rig.window->onClose = [&rig] { rig.browser.calls.push_back ("close"); };
-    rig.window->landingPage->offlineLabel.onClick();
+    rig.window->landingPage.offlineLabel.onClick();
     EXPECT_EQ (rig.browser.calls, (std::vector<std::string> { "close", "all:-" }));
 }
 

@@ -65,7 +65,7 @@ protected:
         return pages;
     }
 
-    ItemListViewerWithNav& list() { return *rig.window->itemList; }
+    ItemListViewerWithNav& list() { return rig.window->itemList; }
 
     // Opens a browse list and waits for its first page.
     void openBrowseList()

@@ -15,7 +15,7 @@ using Rect = juce::Rectangle<int>;
 TEST (PopularPacksPage, LayoutAtTheWindowWidth)
 {
     DiscoverRig rig;
-    auto& view = *rig.window->artistExpansionsView;
+    auto& view = rig.window->artistExpansionsView;
     const struct
     {
         int width;
@@ -38,7 +38,7 @@ TEST (PopularPacksPage, LayoutAtTheWindowWidth)
 TEST (PopularPacksPage, ShowAllClosesTheWindowAndOpensThePackBrowser)
 {
     DiscoverRig rig;
-    auto& view = *rig.window->artistExpansionsView;
+    auto& view = rig.window->artistExpansionsView;
     EXPECT_EQ (view.showAllButton.getButtonText(), "Show all in browser");
     view.showAllButton.triggerClick();
     DiscoverRig::pump();
@@ -70,7 +70,7 @@ TEST (BrowserHeaderBand, FadesInOverTheFadeDistance)
     DiscoverRig rig;
     auto& band = rig.window->browserHeader;
     band.setSize (40, 10);
-    auto& landing = *rig.window->landingPage;
+    auto& landing = rig.window->landingPage;
     landing.viewport->setViewPosition (0, 24);
     ASSERT_EQ (landing.viewport->getViewPositionY(), 24);
     const auto pixel = band.createComponentSnapshot (band.getLocalBounds(), false, 1.0f).getPixelAt (5, 5);

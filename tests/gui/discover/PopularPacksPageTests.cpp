@@ -121,7 +121,7 @@ TEST_F (PopularPacksPageTest, StoredPacksUpToSevenDaysOldAreAnnouncedWithoutAReq
 TEST_F (PopularPacksPageTest, AnnouncementReloadsOnlyThePopularPacksPage)
 {
     installPacks (2, 0);
-    auto& view = *rig.window->artistExpansionsView;
+    auto& view = rig.window->artistExpansionsView;
     view.packKind = ArtistExpansionsViewV2::artistExpansions;
     rig.window->showPopularPacks();
     // Showing the page may start a fetch of the popular packs: its announcement, and any that the
@@ -167,7 +167,7 @@ TEST_F (PopularPacksPageTest, AllExpansionsStartTheAmpPacksOnANewRow)
         int rows;
         juce::Point<int> firstAmp;
     } cases[] = { { 4, 2, 2, 3, { 12, 152 } }, { 5, 1, 1, 3, { 12, 152 } }, { 3, 2, 0, 2, { 12, 76 } } };
-    auto& view = *rig.window->artistExpansionsView;
+    auto& view = rig.window->artistExpansionsView;
     for (const auto& c : cases)
     {
         installPacks (c.artist, c.amp);

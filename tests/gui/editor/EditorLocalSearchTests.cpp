@@ -1,7 +1,6 @@
 #include "EditorFixture.h"
 
 #include "common/SearchSectionNames.h"
-#include "gui/discover/browser/SearchResultsView.h"
 
 #include <string>
 #include <vector>

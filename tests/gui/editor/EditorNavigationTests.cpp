@@ -1,6 +1,5 @@
 #include "EditorFixture.h"
 
-#include "gui/discover/browser/SearchResultsView.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"
 #include "online/client/TavrelRecords.h"
 #include "session/SessionFixture.h"

@@ -1,6 +1,5 @@
 #include "EditorFixture.h"
 #include "common/ProcessorStateKeys.h"
-#include "gui/discover/browser/LandingPage.h"
 #include "gui/discover/profiles/UserProfileItem.h"
 #include "gui/editor/EditorNames.h"
 #include "gui/lookandfeel/CorvaneLookAndFeel.h"

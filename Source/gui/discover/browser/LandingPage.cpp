@@ -139,7 +139,7 @@ CollectionFeaturesContainer::CollectionFeaturesContainer (TavrelMainComponent& w
     {
         return [&window, kind]
         {
-            window.artistExpansionsView->packKind = kind;
+            window.artistExpansionsView.packKind = kind;
             window.showPopularPacks();
         };
     };
@@ -242,8 +242,8 @@ void CollectionFeaturesContainer::requestItemsUpdate()
         // Refused (not signed in, or the sign-in failed): say so rather than load forever.
         [safe = juce::Component::SafePointer<CollectionFeaturesContainer> (this)]
         {
-            if (safe != nullptr && safe->mainComponent.landingPage->landingView.header.cards.empty())
-                safe->mainComponent.landingPage->showOffline (true, true);
+            if (safe != nullptr && safe->mainComponent.landingPage.landingView.header.cards.empty())
+                safe->mainComponent.landingPage.showOffline (true, true);
         });
 }
 
@@ -287,7 +287,7 @@ void CollectionFeaturesContainer::showRequestError (const juce::String& error)
 
 void CollectionFeaturesContainer::updateLandingFrame()
 {
-    mainComponent.landingPage->showOffline (mainComponent.landingPage->landingView.header.cards.empty());
+    mainComponent.landingPage.showOffline (mainComponent.landingPage.landingView.header.cards.empty());
 }
 
 std::vector<std::unique_ptr<juce::Component>>
@@ -305,7 +305,7 @@ void CollectionFeaturesContainer::applyDiscoverResponse (const TavrelClient::Dis
 {
     if (! response.discoverItems.empty())
     {
-        auto& strip = mainComponent.landingPage->landingView.header;
+        auto& strip = mainComponent.landingPage.landingView.header;
         strip.cards.clear();
         for (size_t i = 0; i < response.discoverItems.size() && i < maxNewReleases; ++i)
         {

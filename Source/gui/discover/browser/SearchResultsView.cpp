@@ -84,7 +84,7 @@ SearchResultsView::SearchResultsView (TavrelMainComponent* window, TavrelManager
     {
         auto expansions = [window]
         {
-            window->artistExpansionsView->packKind = ArtistExpansionsViewV2::allExpansions;
+            window->artistExpansionsView.packKind = ArtistExpansionsViewV2::allExpansions;
             window->showPopularPacks();
         };
         auto openInBrowser = [this, window]

@@ -3,6 +3,9 @@
 #include "gui/controls/AutoScalingHelper.h"
 #include "gui/controls/CloseButtonX.h"
 #include "gui/discover/IconTextEditorV2.h"
+#include "gui/discover/browser/ItemListViewerWithNav.h"
+#include "gui/discover/browser/LandingPage.h"
+#include "gui/discover/browser/SinglePageItemViewer.h"
 #include "gui/flows/OnlineFlowHost.h"
 #include "gui/lookandfeel/DiscoverLookAndFeels.h"
 #include "online/adapter/TavrelPluginInterface.h"
@@ -16,10 +19,7 @@
 #include <string>
 #include <vector>
 
-class ArtistExpansionsViewV2;
 class ArtistPackInterface;
-class ItemListViewerWithNav;
-class LandingPageViewportWrapper;
 class PresetListBrowserInterface;
 class SearchResultsView;
 class TavrelManager;
@@ -59,8 +59,7 @@ public:
 // browse list, own and other users' profiles, popular packs) under a fixed strip of controls, with a
 // back history over the pages. Built once by the editor, hidden; message thread only. Cards and
 // pages reach it through its public operations, and it broadcasts "loadedTraceWithId:" and a trace
-// id to the cards after an audition. It holds its pages by pointer, built by its constructor in member
-// order, so that the pages, which take the window, can include this header.
+// id to the cards after an audition.
 class TavrelMainComponent : public juce::ActionListener,
                             public AutoScalingMixin<juce::Component>,
                             public juce::ActionBroadcaster,
@@ -134,11 +133,11 @@ public:
     juce::ComboBox filterBox { "Filter" };
     juce::ComboBox sortBox { "Sort" };
     juce::Label titleLabel;
-    std::unique_ptr<ItemListViewerWithNav> itemList;
-    std::unique_ptr<ArtistExpansionsViewV2> artistExpansionsView;
+    ItemListViewerWithNav itemList;
+    ArtistExpansionsViewV2 artistExpansionsView;
     std::optional<std::string> pendingUserName;
     std::unique_ptr<SearchResultsView> searchResultsView;
-    std::unique_ptr<LandingPageViewportWrapper> landingPage;
+    LandingPageViewportWrapper landingPage;
     ExchangeViewType currentView = PopularPacks;
     std::vector<ViewHistoryEntry> history;
 

@@ -27,7 +27,7 @@ using DiscoverText::fromUtf8;
 
 void BrowserHeader::paint (juce::Graphics& g)
 {
-    const int offset = mainComponent.landingPage->viewport->getViewPositionY();
+    const int offset = mainComponent.landingPage.viewport->getViewPositionY();
     g.setColour (juce::Colours::black.withAlpha (fadeAlpha (offset, fadeDistance)));
     g.fillRect (getLocalBounds());
 }
@@ -40,10 +40,9 @@ TavrelMainComponent::TavrelMainComponent (TavrelPluginInterface::PluginProcessor
       sortLookAndFeel (getTavrelSortLookAndFeel()), closeButton (std::make_unique<CloseButtonX> ("Exit Discover")),
       backButton (std::make_unique<DiscoverBrowserBackButton> (
           "Back", CorvaneResourceLoader::getImage ("QX_Browser_Back_Icon.png"))),
-      itemList (std::make_unique<ItemListViewerWithNav> (*this, managerToUse, &presetBrowser)),
-      artistExpansionsView (std::make_unique<ArtistExpansionsViewV2> (*this, managerToUse, presetBrowser)),
+      itemList (*this, managerToUse, &presetBrowser), artistExpansionsView (*this, managerToUse, presetBrowser),
       searchResultsView (std::make_unique<SearchResultsView> (this, managerToUse, presetBrowser, processor)),
-      landingPage (std::make_unique<LandingPageViewportWrapper> (*this, managerToUse, presetBrowser))
+      landingPage (*this, managerToUse, presetBrowser)
 {
     baseWidth = unscaledWidth;
     baseHeight = unscaledHeight;
@@ -93,7 +92,7 @@ TavrelMainComponent::TavrelMainComponent (TavrelPluginInterface::PluginProcessor
     searchBar->placeholder = "Search artists, expansions, genres, presets...";
     searchBar->placeholderColour = juce::Colour (0xffffffff);
 
-    addChildComponent (*artistExpansionsView);
+    addChildComponent (artistExpansionsView);
     browserHeader.setAlwaysOnTop (true);
     addAndMakeVisible (browserHeader);
     closeButton->setAlwaysOnTop (true);
@@ -105,8 +104,8 @@ TavrelMainComponent::TavrelMainComponent (TavrelPluginInterface::PluginProcessor
     addChildComponent (sortBox);
     if (! entityTypes.empty())
         addChildComponent (filterBox);
-    addAndMakeVisible (*landingPage);
-    addChildComponent (*itemList);
+    addAndMakeVisible (landingPage);
+    addChildComponent (itemList);
     titleLabel.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
     addChildComponent (titleLabel);
     addChildComponent (*searchResultsView);
@@ -142,10 +141,10 @@ void TavrelMainComponent::resized()
     const double rowBelowSearch = searchBar->getY() / s + searchBar->getHeight() / s + 9;
     placeChild (filterBox, c - 213, rowBelowSearch, 104, 24);
     placeChild (sortBox, c - 104, rowBelowSearch, 104, 24);
-    placeChild (*itemList, 0, static_cast<int> (rowBelowSearch + 24 + 4.5 + 1.556), w, h - 61);
-    placeChild (*landingPage, 0, 0, w, h);
+    placeChild (itemList, 0, static_cast<int> (rowBelowSearch + 24 + 4.5 + 1.556), w, h - 61);
+    placeChild (landingPage, 0, 0, w, h);
     placeChild (*searchResultsView, 0, 66, w, h - 18);
-    placeChild (*artistExpansionsView, 0, 48, w, h - 42);
+    placeChild (artistExpansionsView, 0, 48, w, h - 42);
 
     const auto titleArea = juce::Rectangle<double> (34 * s, 11 * s, 250 * s, 30 * s).getSmallestIntegerContainer();
     titleLabel.setBounds (juce::Rectangle<double> (titleArea.getX() * 0.778, titleArea.getY() * 0.778,
@@ -178,14 +177,14 @@ void TavrelMainComponent::runSearchStep()
 
 void TavrelMainComponent::refreshLanding()
 {
-    if (landingPage->isVisible() && landingPage->isShowing())
-        landingPage->landingView.rowsContainer->requestItemsUpdate();
+    if (landingPage.isVisible() && landingPage.isShowing())
+        landingPage.landingView.rowsContainer->requestItemsUpdate();
 }
 
 void TavrelMainComponent::refreshPopularPacks()
 {
-    artistExpansionsView->itemViewer.reloadPacks();
-    artistExpansionsView->resized();
+    artistExpansionsView.itemViewer.reloadPacks();
+    artistExpansionsView.resized();
 }
 
 std::function<void()> TavrelMainComponent::getCallbackFunctionForView (ExchangeViewType view)
@@ -239,7 +238,7 @@ void TavrelMainComponent::showView (ExchangeViewType view, bool fromHistory)
             history.clear();
         history.push_back (
             { view, getSearchText(), sortBox.getSelectedId(), getCallbackFunctionForView (view), pendingUserName,
-              view == PopularPacks ? std::optional<int> (artistExpansionsView->packKind) : std::nullopt });
+              view == PopularPacks ? std::optional<int> (artistExpansionsView.packKind) : std::nullopt });
         clearField = view == LandingPage;
     }
     if (clearField)
@@ -247,12 +246,12 @@ void TavrelMainComponent::showView (ExchangeViewType view, bool fromHistory)
 
     currentView = view;
     const bool list = view == BrowseList || view == OwnProfile || view == UserProfile;
-    landingPage->setVisible (view == LandingPage);
+    landingPage.setVisible (view == LandingPage);
     searchResultsView->setVisible (view == SearchResults);
-    itemList->setVisible (list);
+    itemList.setVisible (list);
     sortBox.setVisible (list);
     filterBox.setVisible (list);
-    artistExpansionsView->setVisible (view == PopularPacks);
+    artistExpansionsView.setVisible (view == PopularPacks);
     backButton->setVisible (view != LandingPage);
 
     if (packBrowser != nullptr)
@@ -281,8 +280,8 @@ void TavrelMainComponent::goBack()
     const auto view = top.viewType;
     if (view == PopularPacks && top.popularKind.has_value())
     {
-        artistExpansionsView->packKind = *top.popularKind;
-        artistExpansionsView->viewport->setViewPosition (0, 0);
+        artistExpansionsView.packKind = *top.popularKind;
+        artistExpansionsView.viewport->setViewPosition (0, 0);
     }
     else if (view == LandingPage)
     {
@@ -321,13 +320,13 @@ void TavrelMainComponent::refreshItemList (bool fromControls)
     const std::string searchText = listsUser ? std::string() : top.searchText;
     const auto userName = fromControls ? pendingUserName : top.userName;
 
-    itemList->sortId = sortId;
-    itemList->searchText = fromUtf8 (searchText);
-    itemList->userName = userName;
-    itemList->entityType = entityType;
-    itemList->pages.clear();
-    itemList->numPages = 0;
-    itemList->requestItemsUpdate (1);
+    itemList.sortId = sortId;
+    itemList.searchText = fromUtf8 (searchText);
+    itemList.userName = userName;
+    itemList.entityType = entityType;
+    itemList.pages.clear();
+    itemList.numPages = 0;
+    itemList.requestItemsUpdate (1);
 
     updateViewTitle();
 }
@@ -337,9 +336,9 @@ void TavrelMainComponent::updateViewTitle()
     juce::String title;
     if (titleLabel.isVisible() && currentView != PopularPacks)
         title = sortBox.getText();
-    else if (artistExpansionsView->packKind == ArtistExpansionsViewV2::ampExpansions)
+    else if (artistExpansionsView.packKind == ArtistExpansionsViewV2::ampExpansions)
         title = "Amp Expansions";
-    else if (artistExpansionsView->packKind == ArtistExpansionsViewV2::allExpansions)
+    else if (artistExpansionsView.packKind == ArtistExpansionsViewV2::allExpansions)
         title = "All Expansions";
     else
         title = "Artist Expansions";
@@ -355,7 +354,7 @@ void TavrelMainComponent::showPopularPacks()
     clearSearchField();
     searchBar->giveAwayKeyboardFocus();
     showView (PopularPacks, false);
-    artistExpansionsView->viewport->setViewPosition (0, 0);
+    artistExpansionsView.viewport->setViewPosition (0, 0);
     refreshPopularPacks();
 }
 
@@ -368,7 +367,7 @@ void TavrelMainComponent::updateBookmarkedItem (const TavrelClient::TavrelEntity
 {
     if (currentView != LandingPage)
         return;
-    auto& container = *landingPage->landingView.rowsContainer;
+    auto& container = *landingPage.landingView.rowsContainer;
     container.requestItemsUpdate();
     auto* bookmarked = container.findRow ({ 6, 1 });
     if (bookmarked == nullptr)

@@ -217,8 +217,8 @@ public:
     }
 
     // Listing requests, landing reloads and Bookmarked reloads that passed the sign-in so far.
-    int listRequests() const { return window->itemList->listingRequests; }
-    CollectionFeaturesContainer& landingRows() const { return *window->landingPage->landingView.rowsContainer; }
+    int listRequests() const { return window->itemList.listingRequests; }
+    CollectionFeaturesContainer& landingRows() const { return *window->landingPage.landingView.rowsContainer; }
 
     // Puts the text in the search field and runs the search step, as each keystroke does.
     void type (const juce::String& text) const
