@@ -53,10 +53,10 @@ public:
     /** Switched off by its "Status" the model passes its input through and holds nothing that
         plays; else at rest after half a second of input and output within the inaudible level
         (QuietCount): the pedals before it on the board hand it their own tails. From then on it
-        holds its circuit while its input stays within that level, whether an owner skips it or
-        not, so it wakes exactly as continuous play does (run on, the circuit's solution wanders
-        around its operating point by some 1e-10 V, which its drive and the amplifier after it lift
-        to a float step of the output). Audio thread. */
+        holds its circuit while its input is exact zeros, whether an owner skips it or not, so it
+        wakes exactly as continuous play does (run on, the circuit's solution wanders around its
+        operating point by some 1e-10 V, which its drive and the amplifier after it lift to a float
+        step of the output); any other input, however faint, runs the model. Audio thread. */
     bool isAtRest() const override
     {
         return adapter.getActiveProcessingState() == WayHugeSwollenPickleMKII::Bypassed || holdsCircuit();
@@ -74,7 +74,8 @@ protected:
     }
     void processActiveDouble0 (const double* input, double* output, int numSamples) override
     {
-        if (holdsCircuit() && QuietCount::liesWithin (input, numSamples, QuietCount::inaudibleLevel))
+        // Only digital silence is held: an input that never fell silent plays the model's own output.
+        if (holdsCircuit() && QuietCount::liesWithin (input, numSamples, 0.0))
         {
             // What the held circuit leaves out lies within the inaudible level.
             std::fill (output, output + std::max (0, numSamples), 0.0);

@@ -368,7 +368,8 @@ void productOverRows (const TracerRowsProduct& p)
 // and each weight broadcast feeds `vectors` products: on Zen 3 a broadcast takes a slot of the
 // multiply and add ports that a plain load does not (RowsOfFrames broadcasts once per product here).
 // 2 rows of 4 vectors measured fastest (Light, Feather, 4/2 and 18/9 1.15 to 1.24 times as fast as
-// RowsOfFrames; 2 rows of 2 vectors and 1 row of 4 slower); an odd count's last row goes alone. Each element sees the operations of the
+// RowsOfFrames; 2 rows of 2 vectors and 1 row of 4 slower, but for 2 and 4 channels, whose 2 rows of
+// 2 vectors measured faster); an odd count's last row goes alone. Each element sees the operations of the
 // kernels above in their order (bias, taps 0 … K−1, mix-in; residual, product, bias), so the bits are
 // the same.
 template <int channels, int rowsAtOnce, int vectors>
@@ -376,6 +377,7 @@ struct RowsInTurn
 {
     static constexpr int half = channels / 2;
     static constexpr uint64_t frames = uint64_t (8 * vectors);
+    static constexpr bool knownEnd = channels >= 8 && channels <= 18;
 
     // sums[r][v] = the terms k = from … to − 1 of rows r of A (a at the first of them, column-major,
     // `channels` rows) times the frames at b (row k at b + k · ldb), from the first upwards.
@@ -403,9 +405,11 @@ struct RowsInTurn
             }
         };
         term (from, true);
-        // A loop the compiler cannot unroll (its end hidden from it), so it keeps the sums in registers.
+        // A loop the compiler cannot unroll (its end hidden from it), so it keeps the sums in registers;
+        // from 8 to 18 channels its end known to it measured faster (1.03 times), under 8 slower.
         int end = to;
-        asm("" : "+r"(end));
+        if constexpr (! knownEnd)
+            asm("" : "+r"(end));
 #pragma GCC unroll 1
         for (int k = from + 1; k < end; ++k)
             term (k, false);
@@ -545,7 +549,10 @@ template <int channels>
 constexpr void (*rowsLayerFor()) (const TracerRowsLayer&)
 {
 #if TRACER_LANES == 8
-    if constexpr (channels > 1)
+    // Layers of 2 and 4 channels take two vectors of frames at a time (1.1 times as fast as four).
+    if constexpr (channels == 2 || channels == 4)
+        return RowsInTurn<channels, 2, 2>::layer;
+    else if constexpr (channels > 1)
         return RowsInTurn<channels, 2, 4>::layer;
 #endif
     if constexpr (channels % 2 == 0 && channels > 0)

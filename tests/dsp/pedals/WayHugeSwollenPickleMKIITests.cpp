@@ -126,3 +126,63 @@ TEST (FuzzRest, WakesAsContinuousPlayWhenEverTheSignalReturns)
     }
 }
 } // namespace
+
+namespace
+{
+// A faint input that never falls to digital silence, far below the inaudible level: white noise, a
+// constant, a sign that flips every sample.
+double faintSample (int kind, uint32_t& noise, int64_t t)
+{
+    if (kind == 0)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        const double u = double (noise >> 8) / double (1u << 24); // in [0, 1)
+        return (u < 0.5 ? -1.0e-10 : 1.0e-10) * (0.5 + u);
+    }
+    if (kind == 1)
+        return 1.0e-12;
+    return (t % 2 == 0 ? 1.0e-20 : -1.0e-20);
+}
+} // namespace
+
+// A tone, four seconds of faint input that never falls silent (long enough for the pedal to count
+// itself at rest: its tail falls within the inaudible level some three seconds after the tone) and
+// the tone again: every sample is the model's own output, run alone on the same input.
+TEST (FuzzRest, AnInputThatNeverFallsSilentPlaysTheModelBitForBit)
+{
+    constexpr int size = 256;
+    constexpr int toneBlocks = 375;
+    constexpr int faintBlocks = 4 * 48000 / size;
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        SCOPED_TRACE (kind);
+        const auto prepared = []
+        {
+            auto host = std::make_unique<WayHugeSwollenPickleMKII_PSAP>();
+            host->setSampleRate (48000.0f);
+            host->setBlockSize (size);
+            return host;
+        };
+        auto host = prepared();
+        auto alone = prepared();
+        std::vector<double> in (size), out (size), reference (size);
+        uint32_t noise = 12345u;
+        int64_t t = 0;
+        bool restedInTheFaintInput = false;
+        for (int b = 0; b < 2 * toneBlocks + faintBlocks; ++b)
+        {
+            const bool sounds = b < toneBlocks || b >= toneBlocks + faintBlocks;
+            for (int i = 0; i < size; ++i, ++t)
+            {
+                const double phase = 0.031 * (double) t + 0.4 * std::sin (0.0007 * (double) t);
+                in[size_t (i)] =
+                    sounds ? 0.3 * std::sin (phase) + 0.05 * std::sin (3.0 * phase) : faintSample (kind, noise, t);
+            }
+            host->processDoubleLayout0 (in.data(), out.data(), size);
+            alone->adapter.processMono (in.data(), reference.data(), size);
+            ASSERT_EQ (out, reference) << "block " << b;
+            restedInTheFaintInput = restedInTheFaintInput || (! sounds && host->restsOnSilence());
+        }
+        EXPECT_TRUE (restedInTheFaintInput) << "the faint input never counted as quiet";
+    }
+}

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -90,7 +91,16 @@ struct IdleCase
     int stompSlot = -1;
     bool fixedSilence = false;
     double wakeSecondsAfterRest = 2.0;
+    // Blocks of a faint input that never falls silent (noise far below -160 dBFS) between two
+    // stretches of the signal before the long silence (0: none).
+    int faintBlocks = 0;
 };
+
+// The blocks of signal before the long silence, which play every sample as continuous play does.
+int signalBlocks (const IdleCase& c)
+{
+    return c.faintBlocks > 0 ? 2 * leadInBlocks + c.faintBlocks : leadInBlocks;
+}
 
 // A small trace with a short compensation response, as the amplifier slot or a stomp slot takes it.
 Norvex::String smallTraceText (Processor& p, const char* traceType)
@@ -183,16 +193,26 @@ Render render (const IdleCase& c, bool idleDetection, const SilencePlan& silence
         }
     }
     int64_t t = 0;
-    const auto play = [&] (int blocks, int soundFrom, int soundUntil)
+    uint32_t noise = 12345u;
+    // Outside the sounding samples: digital silence, or a faint noise of that peak that is never zero.
+    const auto play = [&] (int blocks, int soundFrom, int soundUntil, float faintPeak = 0.0f)
     {
         for (int b = 0; b < blocks; ++b)
         {
             for (int i = 0; i < c.blockSize; ++i, ++t)
             {
                 const bool sounds = i >= soundFrom && i < soundUntil;
+                float faint = 0.0f;
+                if (faintPeak > 0.0f)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    const float u = (float) (noise >> 8) / (float) (1u << 24); // in [0, 1)
+                    faint = (u < 0.5f ? -faintPeak : faintPeak) * (0.5f + u);
+                }
                 // A plucked tone with a slow vibrato, louder on the left.
                 const float tone =
-                    sounds ? 0.3f * (float) std::sin (0.031 * (double) t + 0.4 * std::sin (0.0007 * (double) t)) : 0.0f;
+                    sounds ? 0.3f * (float) std::sin (0.031 * (double) t + 0.4 * std::sin (0.0007 * (double) t))
+                           : faint;
                 buffer.setSample (0, i, tone);
                 buffer.setSample (1, i, 0.7f * tone);
             }
@@ -224,6 +244,11 @@ Render render (const IdleCase& c, bool idleDetection, const SilencePlan& silence
         return played;
     };
     play (leadInBlocks, 0, c.blockSize);
+    if (c.faintBlocks > 0)
+    {
+        play (c.faintBlocks, 0, 0, 1.0e-10f);
+        play (leadInBlocks, 0, c.blockSize);
+    }
     r.silenceBefore = playSilence (silence.before);
     if (c.midSilenceChange)
     {
@@ -418,6 +443,13 @@ const IdleCase cases[] = {
       .setUp = [] (Processor& p) { setHost (p, ControlMap::hostIndex ("FuzzStatus"), 1.0f); },
       .mustGoIdle = true,
       .wakeSecondsAfterRest = 8.0 },
+    // Four seconds of faint input between two stretches of the tone, long enough for the fuzz to
+    // count itself at rest: it never fell silent, so it plays its model's own output.
+    { .name = "fuzz, a faint input that never falls silent before the silence",
+      .routing = 1,
+      .setUp = [] (Processor& p) { setHost (p, ControlMap::hostIndex ("FuzzStatus"), 1.0f); },
+      .mustGoIdle = true,
+      .faintBlocks = int (4.0 * rate) / blockSize },
 };
 
 // A program of the table of block families: each is played in the three routings and must rest
@@ -649,9 +681,12 @@ void expectIdlingPlaysAsContinuous (const IdleCase& c)
     {
         ASSERT_TRUE (continuous.tracePlays && idling.tracePlays);
     }
-    // Until the input first falls silent, every sample is the same; afterwards a block that rested
-    // may have left out what could no longer be heard.
-    const size_t leadIn = size_t (leadInBlocks * c.blockSize * 2);
+    // Until the input first falls silent, every sample is the same and the rig never rests; afterwards
+    // a block that rested may have left out what could no longer be heard.
+    const int signal = signalBlocks (c);
+    const size_t leadIn = size_t (signal * c.blockSize * 2);
+    for (int b = 0; b < signal; ++b)
+        EXPECT_FALSE (idling.idleAfter[size_t (b)]) << "idle after block " << b << " of the signal";
     ASSERT_EQ (continuous.output.size(), idling.output.size());
     const size_t first = firstDifference (continuous.output, idling.output);
     EXPECT_GE (first, leadIn) << "first difference at sample " << first << " of " << continuous.output.size();
@@ -667,11 +702,11 @@ void expectIdlingPlaysAsContinuous (const IdleCase& c)
             << "not at rest: " << idling.restless;
         // The first block of the silence from which continuous play stays below -120 dBFS, and the
         // block the idling instance first rests after, counted in blocks.
-        const int silenceEnd = leadInBlocks + idling.silenceBefore;
+        const int silenceEnd = signal + idling.silenceBefore;
         int quietFrom = silenceEnd;
-        while (quietFrom > leadInBlocks && continuous.blockPeaks[size_t (quietFrom - 1)] < quietLevel)
+        while (quietFrom > signal && continuous.blockPeaks[size_t (quietFrom - 1)] < quietLevel)
             --quietFrom;
-        int idleFrom = leadInBlocks;
+        int idleFrom = signal;
         while (idleFrom < silenceEnd && ! idling.idleAfter[size_t (idleFrom)])
             ++idleFrom;
         EXPECT_LT (quietFrom, silenceEnd) << "the output never fell below -120 dBFS";
