@@ -63,12 +63,16 @@ public:
     double driveBoost = 1.0;
     double outputLevel = 0.05;
 
-    /** Its output's tail (a slow low-frequency mode) says little of what the voicing bands and the
-        pre-clipping filter before the drive still hold: lifted by the drive and the amplifier, what
-        they hold when its output has fallen to -160 dBFS changes the instance's output by up to
-        -100 dBFS when the signal returns. Resting waits until the tail has fallen this far (some
-        ten seconds after a loud note), by when what is left no longer changes what follows. */
-    static constexpr double heldOutputFloor = 1.0e-24;
+    /** The pre-clipping filter and the equaliser, each run as one high-order filter, turn a change
+        of one rounding step in what they are given into one of some -186 dBFS at the output, which
+        the amplifier after the pedal lifts to -100 dBFS; their rounding also feeds a slow mode of
+        the pre-clipping filter (about 1.5 decades a second at the middle of "Dist", 0.17 at its
+        top). Any tail left in them when it rests would change what the next note plays, so the
+        pedal clears every stage itself once each has handed on no more than this for the rest
+        hold, in continuous play as in play that rests. Clearing is a step of what the output still
+        shows, which the amplifier lifts some 50 times at most (as measured at the top of the
+        drive): this floor keeps it below -170 dBFS. */
+    static constexpr double heldStageFloor = 1.0e-10;
 };
 
 } // namespace Norvex
