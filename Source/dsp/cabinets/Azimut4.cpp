@@ -133,6 +133,7 @@ void Azimut4::Core::takePeaks() noexcept
 {
     if (! peakUpdates.take())
         return;
+    lastPeakSilence = PeakSilence::unknown;
     for (size_t i = 0; i < peakRunning.size(); ++i)
     {
         VicanekFilter<double> next = peakUpdates.getReadRecord()[i];
@@ -147,17 +148,24 @@ void Azimut4::Core::takePeaks() noexcept
 
 void Azimut4::Core::processPeaks (float* block, int numSamples) noexcept
 {
+    lastPeakSilence = PeakSilence::unknown;
     for (VicanekFilter<double>& section : peakRunning)
         for (int k = 0; k < numSamples; ++k)
             block[k] = section.processSample (block[k]);
 }
 
+float Azimut4::Core::silenceThrough (PeakSections& sections) noexcept
+{
+    float sample = 0.0f;
+    for (VicanekFilter<double>& section : sections)
+        sample = section.processSample (sample);
+    return sample;
+}
+
 bool Azimut4::Core::silenceKeepsPeaks (float& output) const noexcept
 {
     PeakSections copies = peakRunning;
-    output = 0.0f;
-    for (VicanekFilter<double>& section : copies)
-        output = section.processSample (output);
+    output = silenceThrough (copies);
     for (size_t i = 0; i < copies.size(); ++i)
         if (! copies[i].hasHistoryOf (peakRunning[i]))
             return false;
@@ -170,18 +178,15 @@ bool Azimut4::Core::peaksRest() const noexcept
         return false;
     // Settled sections answer from one sample.
     float output = 0.0f;
-    if (silenceKeepsPeaks (output))
+    const bool keeps = silenceKeepsPeaks (output);
+    lastPeakSilence = keeps ? PeakSilence::keepsMemory : PeakSilence::movesMemory;
+    if (keeps)
         return output == 0.0f;
     PeakSections copies = peakRunning;
     const int horizon = std::max (1, getBlockSize());
     for (int k = 0; k < horizon; ++k)
-    {
-        float sample = 0.0f;
-        for (VicanekFilter<double>& section : copies)
-            sample = section.processSample (sample);
-        if (sample != 0.0f)
+        if (silenceThrough (copies) != 0.0f)
             return false;
-    }
     return true;
 }
 
@@ -190,10 +195,16 @@ void Azimut4::Core::onSilenceSkipped (int numSamples)
     if (! isOn())
         return;
     radial.skipSilence (numSamples);
+    // The rest check that let this block be skipped has tried the silence on these sections.
     float unused = 0.0f;
-    if (! silenceKeepsPeaks (unused))
+    const bool keeps = lastPeakSilence == PeakSilence::unknown ? silenceKeepsPeaks (unused)
+                                                               : lastPeakSilence == PeakSilence::keepsMemory;
+    if (! keeps)
+    {
         for (VicanekFilter<double>& section : peakRunning)
             section.reset();
+        lastPeakSilence = PeakSilence::unknown;
+    }
 }
 
 void Azimut4::Core::onSampleRateChanged (float newRate)
@@ -207,6 +218,7 @@ void Azimut4::Core::onSampleRateChanged (float newRate)
         next.x1 = next.x2 = next.y1 = next.y2 = 0.0;
         peakRunning[i] = next;
     }
+    lastPeakSilence = PeakSilence::unknown;
 }
 
 void Azimut4::Core::onReset()
@@ -214,6 +226,7 @@ void Azimut4::Core::onReset()
     radial.reset();
     for (VicanekFilter<double>& section : peakRunning)
         section.reset();
+    lastPeakSilence = PeakSilence::unknown;
 }
 
 void Azimut4::Core::processActiveFloat0 (const float* input, float* output, int numSamples)

@@ -91,6 +91,19 @@ public:
         // One sample of silence through copies of the sections: whether it left every memory bit for
         // bit as it was (then so would any number of them), and what it gave.
         bool silenceKeepsPeaks (float& output) const noexcept;
+        // A sample of silence through these sections, their memory moving on: what the last gave
+        // (each section's output in single precision, as a block plays it).
+        static float silenceThrough (PeakSections& sections) noexcept;
+
+        // What the last rest check found one sample of silence to do to the sections' memory, until
+        // that memory changes: a skipped block of the same silence needs no second look. Audio thread.
+        enum class PeakSilence
+        {
+            unknown,
+            keepsMemory,
+            movesMemory
+        };
+        mutable PeakSilence lastPeakSilence = PeakSilence::unknown;
 
         PeakSections peakDesign;  // owner's thread
         PeakSections peakRunning; // audio thread, with the sections' memory

@@ -3,6 +3,7 @@
 #include "dsp/cabinets/Azimut4CabinetHandler.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Norvex
 {
@@ -57,9 +58,8 @@ void CorvaneIRPostProcessorV2<T>::onReset()
 template <typename T>
 AudioProcessor& CorvaneIRPostProcessorV2<T>::heardProcessor (size_t slot) noexcept
 {
-    if (played[slot].mode != 0)
-        return *externalIRProcessors[slot];
-    return *cabinets[slot];
+    // The section owns both processors: the one the const look-up names is this section's to change.
+    return const_cast<AudioProcessor&> (std::as_const (*this).heardProcessor (slot));
 }
 
 template <typename T>

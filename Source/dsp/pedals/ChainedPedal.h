@@ -5,6 +5,7 @@
 #include "framework/processor/ProgrammableProcessor.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace Norvex
 {
@@ -38,20 +39,26 @@ public:
 
     /** At rest after half a second of exact zeros in and output within its rest floor, far longer
         than its stages remember: while an owner skips it they keep what is left, which can no
-        longer be heard. A glide keeps it awake (a change waiting). Audio thread. */
+        longer be heard (a model that clears its held memory holds exact zeros by then). A glide
+        keeps it awake (a change waiting). Audio thread. */
     bool isAtRest() const override { return quiet.isLongEnough (getSampleRate(), restHoldSeconds); }
     static constexpr double restHoldSeconds = 0.5;
 
-    /** The output level below which what the stages hold can no longer be heard: the inaudible
-        level (QuietCount), or a model's own heldOutputFloor where its drive lifts what its first
-        stages hold far above what its output shows of it. */
+    /** The level below which what the stages hold can no longer be heard: the inaudible level
+        (QuietCount) at the output, or a model's own heldStageFloor at every stage's output. */
     static constexpr double restFloor()
     {
-        if constexpr (requires { Model::heldOutputFloor; })
-            return Model::heldOutputFloor;
+        if constexpr (clearsHeldMemory)
+            return Model::heldStageFloor;
         else
             return QuietCount::inaudibleLevel;
     }
+
+    /** A model whose stages magnify rounding-level differences (high-order filters) declares a
+        heldStageFloor: once every stage has handed on no more than that for the rest hold, the
+        pedal clears every stage's memory itself, in continuous play as in play that rests, so
+        that at rest it holds exact zeros and wakes exactly as continuous play does. */
+    static constexpr bool clearsHeldMemory = requires { Model::heldStageFloor; };
 
 protected:
     void onSampleRateChanged (float newRate) override { setChainSampleRate (model().stages(), newRate); }
@@ -70,12 +77,44 @@ protected:
         const bool silentIn = QuietCount::liesWithin (input, numSamples, 0.0);
         if (input != output)
             std::copy (input, input + numSamples, output);
-        processChain (model().stages(), output, numSamples);
-        quiet.follow (silentIn && QuietCount::liesWithin (output, numSamples, restFloor()), numSamples);
+        if constexpr (clearsHeldMemory)
+            processAndClearHeldMemory (silentIn, output, numSamples);
+        else
+        {
+            processChain (model().stages(), output, numSamples);
+            quiet.follow (silentIn && QuietCount::liesWithin (output, numSamples, restFloor()), numSamples);
+        }
     }
 
 private:
     Model& model() { return static_cast<Model&> (*this); }
+
+    // On silent input each stage's output in turn is looked at: what a stage hands on shows what
+    // it still holds, which a later stage may lift although the pedal's output hides it. Clearing
+    // waits for a glide to end (it keeps the pedal awake meanwhile); on the stages' own memory, so
+    // it happens at the same sample whether or not an owner rests the pedal afterwards.
+    void processAndClearHeldMemory (bool silentIn, double* output, int numSamples)
+    {
+        auto chain = model().stages();
+        if (! silentIn)
+        {
+            processChain (chain, output, numSamples);
+            quiet.follow (false, numSamples);
+            return;
+        }
+        bool held = true;
+        std::apply (
+            [&] (auto&... part)
+            {
+                ((part.process (output, numSamples),
+                  held = held && QuietCount::liesWithin (output, numSamples, Model::heldStageFloor)),
+                 ...);
+            },
+            chain);
+        quiet.follow (held, numSamples);
+        if (quiet.isLongEnough (getSampleRate(), restHoldSeconds) && ! chainGlides (chain))
+            resetChain (chain);
+    }
 
     QuietCount quiet; // audio thread; a reset restarts it
 };

@@ -376,6 +376,49 @@ void frugalStageEight (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, st
     }
 }
 
+// radixStage of radix 4 from split arrays past the first stage, addressed as frugalStageEight is: four
+// moving addresses, the inputs and outputs at multiples of span and stride from them, and the stage's
+// three twiddles per column set broadcast once. The general stage's eight input and eight output
+// addresses overflow the general registers and reload from the stack on every step (at 2048 points
+// this pass ran about a quarter faster this way on a Zen 3 core); the operations are the same.
+template <typename T, int W>
+void movingStageFour (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
+{
+    using V = Vec<T, W>;
+    const std::size_t stride = s * W;
+    const std::size_t span = s * m * W;
+    for (std::size_t p = 0; p < m; ++p, twiddles += 6)
+    {
+        const T* inR = xr + p * stride;
+        const T* inI = xi + p * stride;
+        T* outR = yr + 4 * p * stride;
+        T* outI = yi + 4 * p * stride;
+        const T* const end = inR + stride;
+        const V w1r = splat<T, W> (twiddles[0]), w1i = splat<T, W> (twiddles[1]);
+        const V w2r = splat<T, W> (twiddles[2]), w2i = splat<T, W> (twiddles[3]);
+        const V w3r = splat<T, W> (twiddles[4]), w3i = splat<T, W> (twiddles[5]);
+        for (; inR != end; inR += W, inI += W, outR += W, outI += W)
+        {
+            V re[4], im[4];
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+            {
+                re[k] = load<T, W> (inR + std::size_t (k) * span);
+                im[k] = load<T, W> (inI + std::size_t (k) * span);
+            }
+            smallDft<T, W, 4> (re, im);
+            store<T, W> (outR, re[0]);
+            store<T, W> (outI, im[0]);
+            store<T, W> (outR + stride, w1r * re[1] - w1i * im[1]);
+            store<T, W> (outI + stride, w1r * im[1] + w1i * re[1]);
+            store<T, W> (outR + 2 * stride, w2r * re[2] - w2i * im[2]);
+            store<T, W> (outI + 2 * stride, w2r * im[2] + w2i * re[2]);
+            store<T, W> (outR + 3 * stride, w3r * re[3] - w3i * im[3]);
+            store<T, W> (outI + 3 * stride, w3r * im[3] + w3i * re[3]);
+        }
+    }
+}
+
 // One autosorting stage of radix R and sub-length L = R m over elements of W lanes (W values
 // apart): y[q + s (R p + r)] = w_L^(rp) * sum over k of x[q + s (p + k m)] w_R^(rk). With
 // FromInterleaved, x is read as interleaved (re, im) pairs from xr (xi is not used).
@@ -400,6 +443,14 @@ void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::siz
         else
             frugalStageEight<T, W, false> (xr, xi, yr, yi, s, m, twiddles);
         return;
+    }
+    if constexpr (R == 4 && registerFrugalEight && ! FromInterleaved)
+    {
+        if (s > 1)
+        {
+            movingStageFour<T, W> (xr, xi, yr, yi, s, m, twiddles);
+            return;
+        }
     }
     using V = Vec<T, W>;
     const std::size_t stride = FirstStage ? std::size_t (W) : s * W; // one step of q, in values

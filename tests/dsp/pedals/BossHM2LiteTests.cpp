@@ -1,8 +1,11 @@
 #include "PedalTestSupport.h"
+#include "support/RestThroughSilence.h"
 
 #include "dsp/pedals/BossHM2Lite.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Norvex;
 using namespace corvane::test;
@@ -199,4 +202,132 @@ TEST (BossHM2Lite, DistortsABoundedSignalAndStatusOffBypasses)
     EXPECT_LT (peak, 4.0);
     hm2.setParameter (Pedal::StatusParameter, 0.0f);
     EXPECT_EQ (renderPedal (hm2, input), input);
+}
+
+namespace
+{
+// The same signal through the pedal's stages alone, run on whatever the input: the circuit
+// without its rest rule.
+std::vector<double> runOnWithoutTheRule (Pedal& pedal, int size, int signalBlocks, int silentBlocks)
+{
+    std::vector<double> output, block ((size_t) size);
+    int64_t t = 0;
+    for (int b = 0; b < 2 * signalBlocks + silentBlocks; ++b)
+    {
+        const bool sounds = b < signalBlocks || b >= signalBlocks + silentBlocks;
+        for (int i = 0; i < size; ++i, ++t)
+        {
+            const double phase = 0.031 * (double) t + 0.4 * std::sin (0.0007 * (double) t);
+            block[(size_t) i] = sounds ? 0.3 * std::sin (phase) + 0.05 * std::sin (3.0 * phase) : 0.0;
+        }
+        processChain (pedal.stages(), block.data(), size);
+        output.insert (output.end(), block.begin(), block.end());
+    }
+    return output;
+}
+} // namespace
+
+// Through a silence long enough to rest and the signal again, woken at several times after it
+// rested, at the middle and at the top of the drive and level: every sample as continuous play
+// gives it, and within twice the inaudible level of the circuit run on without the rule (its own
+// rounding, lifted by the high-order filters, and the tail it cleared, at most the floor). At the
+// top of the drive the slow mode of the pre-clipping filter takes the longer to fall that far.
+TEST (BossHM2LiteRest, WakesAsContinuousPlayWhenEverTheSignalReturns)
+{
+    constexpr int size = 128;
+    constexpr int signalBlocks = 375;
+    constexpr double rate = 48000.0;
+    struct Row
+    {
+        float distAndLevel;
+        double restsWithinSeconds;
+    };
+    for (const Row& row : { Row { 0.5f, 3.0 }, Row { 1.0f, 18.0 } })
+    {
+        const auto prepared = [&row]
+        {
+            auto pedal = std::make_unique<Pedal>();
+            pedal->setSampleRate ((float) rate);
+            pedal->setBlockSize (size);
+            pedal->setParameter (Pedal::DistParameter, row.distAndLevel);
+            pedal->setParameter (Pedal::LevelParameter, row.distAndLevel);
+            pedal->reset();
+            return pedal;
+        };
+        auto probe = prepared();
+        const int longest = int ((row.restsWithinSeconds + 1.0) * rate) / size;
+        const int blocksToRest = runThroughSilence (*probe, 0, size, true, signalBlocks, longest).blocksToRest;
+        ASSERT_GT (blocksToRest, 0) << row.distAndLevel;
+        EXPECT_LE (blocksToRest, int (row.restsWithinSeconds * rate) / size) << row.distAndLevel;
+        for (const double wakeSeconds : { 0.5, 2.0, 4.0, 8.0 })
+        {
+            SCOPED_TRACE (testing::Message()
+                          << "Dist and Level " << row.distAndLevel << ", woken " << wakeSeconds << " s after rest");
+            const int silentBlocks = blocksToRest + int (wakeSeconds * rate) / size;
+            auto restingPedal = prepared();
+            auto continuousPedal = prepared();
+            const auto rested = runThroughSilence (*restingPedal, 0, size, true, signalBlocks, silentBlocks);
+            const auto continuous = runThroughSilence (*continuousPedal, 0, size, false, signalBlocks, silentBlocks);
+            EXPECT_EQ (rested.blocksToRest, blocksToRest);
+            EXPECT_EQ (largestDifference (rested, continuous), 0.0);
+
+            auto free = prepared();
+            const auto ruleless = runOnWithoutTheRule (*free, size, signalBlocks, silentBlocks);
+            ASSERT_EQ (ruleless.size(), continuous.output.size());
+            const size_t wake = size_t ((signalBlocks + silentBlocks) * size);
+            double largestInSilence = 0.0, largest = 0.0;
+            for (size_t i = 0; i < ruleless.size(); ++i)
+            {
+                const double difference = std::abs (ruleless[i] - continuous.output[i]);
+                largest = std::max (largest, difference);
+                if (i < wake)
+                    largestInSilence = std::max (largestInSilence, difference);
+            }
+            EXPECT_LE (largestInSilence, Pedal::heldStageFloor);
+            EXPECT_LE (largest, 2.0 * QuietCount::inaudibleLevel);
+        }
+    }
+}
+
+// A knob turned in the silence after the pedal cleared its stages: it glides on its own time (the
+// clearing does not end it), keeps the pedal awake meanwhile, and the pedal rests again after it,
+// giving exact zeros throughout.
+TEST (BossHM2LiteRest, AGlideInTheSilenceRunsItsCourseBeforeItRestsAgain)
+{
+    constexpr int size = 128;
+    Pedal pedal;
+    pedal.setSampleRate (48000.0f);
+    pedal.setBlockSize (size);
+    pedal.reset();
+    const auto tone = sineWave (440.0, 48000.0, 375 * size, 0.3);
+    renderPedal (pedal, tone, size);
+    std::vector<double> block ((size_t) size);
+    const auto playSilence = [&]
+    {
+        std::fill (block.begin(), block.end(), 0.0);
+        pedal.processDoubleLayout0 (block.data(), block.data(), size);
+        double peak = 0.0;
+        for (double v : block)
+            peak = std::max (peak, std::abs (v));
+        return peak;
+    };
+    for (int b = 0; b < 2000 && ! pedal.restsOnSilence(); ++b)
+        playSilence();
+    ASSERT_TRUE (pedal.restsOnSilence());
+
+    pedal.setParameter (Pedal::LowParameter, 1.0f);
+    EXPECT_FALSE (pedal.restsOnSilence());
+    int blocksGliding = 0;
+    double largest = 0.0;
+    while (pedal.hasChangesWaiting() && blocksGliding < 100)
+    {
+        largest = std::max (largest, playSilence());
+        ++blocksGliding;
+    }
+    // Some 15 ms of glide: five blocks or more.
+    EXPECT_GE (blocksGliding, 5);
+    EXPECT_LT (blocksGliding, 100);
+    EXPECT_EQ (pedal.eqSmoother.getFilter()->parameters[0], pedal.eqSmoother.targets[0]);
+    EXPECT_TRUE (pedal.restsOnSilence());
+    EXPECT_EQ (largest, 0.0);
 }

@@ -532,11 +532,7 @@ const FamilyProgram chainPrograms[] = {
     stompProgram ("Boost1 Status", ControlMap::hostIndex ("Boost1 Status")),
     stompProgram ("Boost2 Status", ControlMap::hostIndex ("Boost2 Status")),
     stompProgram ("Od4 Status", ControlMap::hostIndex ("Od4 Status")),
-    // The distortion's drive lifts what its first stages still hold far above what its output shows:
-    // it rests only once its tail has fallen to -480 dBFS (about 9 s after -120 dBFS), and plays
-    // on waking as if it had never rested.
-    { "Dist1 Status", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Dist1 Status"), 1.0f); }, false, -1,
-      false },
+    stompProgram ("Dist1 Status", ControlMap::hostIndex ("Dist1 Status")),
     stompProgram ("Volume Pedal Status", ControlMap::hostIndex ("Volume Pedal Status")),
     stompProgram ("Wha1 Status", ControlMap::hostIndex ("Wha1 Status")),
     { "first cabinet alone", [] (Processor& p) { setHost (p, ControlMap::hostIndex ("Cab2Status"), 0.0f); } },
