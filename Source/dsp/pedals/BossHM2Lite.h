@@ -63,15 +63,16 @@ public:
     double driveBoost = 1.0;
     double outputLevel = 0.05;
 
-    /** The pre-clipping filter and the equaliser, each run as one high-order filter, turn a change
-        of one rounding step in what they are given into one of some -186 dBFS at the output, which
-        the amplifier after the pedal lifts to -100 dBFS; their rounding also feeds a slow mode of
-        the pre-clipping filter (about 1.5 decades a second at the middle of "Dist", 0.17 at its
-        top). Any tail left in them when it rests would change what the next note plays, so the
-        pedal clears every stage itself once each has handed on no more than this for the rest
-        hold, in continuous play as in play that rests. Clearing is a step of what the output still
-        shows, which the amplifier lifts some 50 times at most (as measured at the top of the
-        drive): this floor keeps it below -170 dBFS. */
+    /** The pre-clipping filter and the equaliser, each run as one high-order filter, have their
+        denominators sum to some 1e-5 at DC: the rounding inside them is lifted about 1e5 times
+        below the audio band, into a slow mode of the pre-clipping filter (about 1.5 decades a
+        second at the middle of "Dist", 0.17 at its top). A change of one rounding step anywhere
+        before them changes that noise by its own size, some -186 dBFS at the output, which the
+        amplifier after the pedal lifts to -100 dBFS: any tail left in them when it rests would
+        change what the next note plays. So the pedal clears every stage itself once each has
+        handed on no more than this for the rest hold, in continuous play as in play that rests.
+        Clearing is a step of what the output still shows, which the amplifier lifts some 50 times
+        at most (as measured at the top of the drive): this floor keeps it below -170 dBFS. */
     static constexpr double heldStageFloor = 1.0e-10;
 };
 

@@ -189,6 +189,19 @@ uint64_t paddedRowStride (uint64_t frames)
     return (frames + 15) / 16 * 16 + 16;
 }
 
+// Columns of a history kept as rows of frames, at least `columns`: where that many put the rows
+// within 128 bytes of a multiple of 4 KiB apart, the next count that puts them 128 bytes past one.
+// Rows that close alias each other's loads and stores (the standard network's span and room put
+// them 24 bytes short of one: 18-channel layers played 1.3 times, 12-channel 1.2 times as slow).
+uint64_t historyRowColumns (uint64_t columns)
+{
+    constexpr uint64_t page = 4096 / sizeof (float), near = 128 / sizeof (float);
+    const uint64_t past = columns % page;
+    if (past >= near && past <= page - near)
+        return columns;
+    return past < near ? columns - past + near : columns - past + page + near;
+}
+
 void addBiasToColumns (const FloatTensor& bias, float* matrix, uint64_t rows, uint64_t n)
 {
     for (uint64_t j = 0; j < n; ++j)
@@ -477,7 +490,7 @@ void WaveNetModel::shapeHistory (FloatTensor& history, uint64_t channels, uint64
 {
     if (channelRows)
     {
-        history.resizeRows (channels, columns);
+        history.resizeRows (channels, historyRowColumns (columns));
         return;
     }
     if (history.stride0 == 1)

@@ -58,7 +58,8 @@ struct WaveNetStage
 {
     int64_t writePosition = 0; // history column where the current block starts
     PointwiseConv inputProjection;
-    // Per layer, (channels, span + historyRoom), in the model's layout (WaveNetModel::channelRows).
+    // Per layer, (channels, span + historyRoom), in the model's layout (WaveNetModel::channelRows);
+    // as rows of frames, a few columns more where that spreads the rows over the 4 KiB aliases.
     std::vector<FloatTensor> histories;
     std::vector<WaveNetLayer> layers;
     PointwiseConv headProjection;

@@ -288,3 +288,46 @@ TEST (BossHM2LiteRest, WakesAsContinuousPlayWhenEverTheSignalReturns)
         }
     }
 }
+
+// A knob turned in the silence after the pedal cleared its stages: it glides on its own time (the
+// clearing does not end it), keeps the pedal awake meanwhile, and the pedal rests again after it,
+// giving exact zeros throughout.
+TEST (BossHM2LiteRest, AGlideInTheSilenceRunsItsCourseBeforeItRestsAgain)
+{
+    constexpr int size = 128;
+    Pedal pedal;
+    pedal.setSampleRate (48000.0f);
+    pedal.setBlockSize (size);
+    pedal.reset();
+    const auto tone = sineWave (440.0, 48000.0, 375 * size, 0.3);
+    renderPedal (pedal, tone, size);
+    std::vector<double> block ((size_t) size);
+    const auto playSilence = [&]
+    {
+        std::fill (block.begin(), block.end(), 0.0);
+        pedal.processDoubleLayout0 (block.data(), block.data(), size);
+        double peak = 0.0;
+        for (double v : block)
+            peak = std::max (peak, std::abs (v));
+        return peak;
+    };
+    for (int b = 0; b < 2000 && ! pedal.restsOnSilence(); ++b)
+        playSilence();
+    ASSERT_TRUE (pedal.restsOnSilence());
+
+    pedal.setParameter (Pedal::LowParameter, 1.0f);
+    EXPECT_FALSE (pedal.restsOnSilence());
+    int blocksGliding = 0;
+    double largest = 0.0;
+    while (pedal.hasChangesWaiting() && blocksGliding < 100)
+    {
+        largest = std::max (largest, playSilence());
+        ++blocksGliding;
+    }
+    // Some 15 ms of glide: five blocks or more.
+    EXPECT_GE (blocksGliding, 5);
+    EXPECT_LT (blocksGliding, 100);
+    EXPECT_EQ (pedal.eqSmoother.getFilter()->parameters[0], pedal.eqSmoother.targets[0]);
+    EXPECT_TRUE (pedal.restsOnSilence());
+    EXPECT_EQ (largest, 0.0);
+}

@@ -348,7 +348,16 @@ TEST (WaveNetForward, HistoriesKeepAFewReceptiveFieldsAndRewindWithoutChangingAB
         spacious->setChannelRows (channelRows);
         for (const WaveNetStage& stage : rewinding->stages)
             for (const FloatTensor& history : stage.histories)
+            {
                 EXPECT_LE (history.cols, uint64_t (3 * stage.span()) + 2 * WaveNetModel::defaultCapacity);
+                // Rows of frames lie 128 bytes or more from a multiple of 4 KiB apart (nearer, the
+                // loads of one row wait on the stores of another).
+                const uint64_t past = history.cols * sizeof (float) % 4096;
+                if (channelRows)
+                {
+                    EXPECT_TRUE (past >= 128 && past <= 4096 - 128) << history.cols << " columns";
+                }
+            }
         const std::vector<double> signal = testSignal (20000);
         spacious->prepare (signal.size());
         ASSERT_GE (spacious->stages.front().histories.front().cols, spacious->stages.front().span() + signal.size());
