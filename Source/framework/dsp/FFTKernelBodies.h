@@ -769,13 +769,10 @@ void columnStage (bool fromInterleaved, const T* xr, const T* xi, T* yr, T* yi, 
 // The column transforms (M = n/2 / W points over whole vectors) of the n/2 points in (re0, im0),
 // or in `interleaved` as (re, im) pairs when it is not null; (re1, im1) is scratch. The result's
 // arrays (one of the two pairs) are returned through outRe, outIm. When the plan leaves its last
-// stage (radix 2 or 4) to the lanes (laneStages), its radix is returned; when rowCos and rowSin are
-// given and the last stage runs here, it also applies them as the lane stage's twiddles
-// (lastStageWithLaneTwiddles) and 0 is returned; otherwise 1.
+// stage (radix 2 or 4) to the lanes (laneStages), its radix is returned; otherwise 1.
 template <typename T, int W>
 int columnStages (const RealFFTTables<T>& tables, const RealFFTStagePlan& plan, const T* twiddles, const T* interleaved,
-                  T* re0, T* im0, T* re1, T* im1, T*& outRe, T*& outIm, const T* rowCos = nullptr,
-                  const T* rowSin = nullptr)
+                  T* re0, T* im0, T* re1, T* im1, T*& outRe, T*& outIm)
 {
     const std::size_t rows = tables.size / 2 / W;
     std::size_t length = rows;
@@ -800,16 +797,6 @@ int columnStages (const RealFFTTables<T>& tables, const RealFFTStagePlan& plan, 
     outIm = im0;
     if (plan.lastWithLanes)
         return int (length);
-    if (rowCos != nullptr && length >= 2)
-    {
-        if (length == 8)
-            lastStageWithLaneTwiddles<T, W, 8> (re0, im0, rows / 8, rowCos, rowSin);
-        else if (length == 4)
-            lastStageWithLaneTwiddles<T, W, 4> (re0, im0, rows / 4, rowCos, rowSin);
-        else
-            lastStageWithLaneTwiddles<T, W, 2> (re0, im0, rows / 2, rowCos, rowSin);
-        return 0;
-    }
     if (length == 8)
         lastStage<T, W, 8> (re0, im0, rows / 8);
     else if (length == 4)
@@ -847,8 +834,11 @@ void laneStages (int lastRadix, const T* yr, const T* yi, T* zr, T* zi, std::siz
         lastAndLaneStage<T, W, 2, ToInterleavedSwapped, Unscaled> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
     else if (lastRadix == 4)
         lastAndLaneStage<T, W, 4, ToInterleavedSwapped, Unscaled> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
-    else if (lastRadix == 0)
-        laneStage<T, W, ToInterleavedSwapped, Unscaled, true> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+    else if (ToInterleavedSwapped && lastRadix == 0)
+    {
+        if constexpr (ToInterleavedSwapped) // only the inverse's last stage applies the lane twiddles
+            laneStage<T, W, true, Unscaled, true> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+    }
     else
         laneStage<T, W, ToInterleavedSwapped, Unscaled> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
 }
@@ -1233,10 +1223,26 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     // and out: pass the arrays swapped and read the result swapped. splitInverse left a factor 2 in,
     // which the lane stage's scale takes out (splitInverseScaled has applied the whole scale).
     T *viewRe, *viewIm;
-    const bool twiddledLast = twiddlesInLastStage<W> && count <= twiddledLastStageUpTo;
-    [[maybe_unused]] const int lastRadix =
-        columnStages<T, W> (tables, tables.inversePlan, tables.inverseStageTwiddles, nullptr, im, re, otherIm, otherRe,
-                            viewRe, viewIm, twiddledLast ? tables.laneCos : nullptr, tables.laneSin);
+    // With the lane twiddles in the last stage, the column stages leave that stage to it as they would
+    // leave it to the lanes.
+    RealFFTStagePlan plan = tables.inversePlan;
+    const bool twiddledLast =
+        twiddlesInLastStage<W> && count <= twiddledLastStageUpTo && ! plan.lastWithLanes && plan.last >= 2;
+    plan.lastWithLanes = plan.lastWithLanes || twiddledLast;
+    [[maybe_unused]] int lastRadix = columnStages<T, W> (tables, plan, tables.inverseStageTwiddles, nullptr, im, re,
+                                                         otherIm, otherRe, viewRe, viewIm);
+    if constexpr (twiddlesInLastStage<W>)
+        if (twiddledLast)
+        {
+            const std::size_t rows = count / W;
+            if (lastRadix == 8)
+                lastStageWithLaneTwiddles<T, W, 8> (viewRe, viewIm, rows / 8, tables.laneCos, tables.laneSin);
+            else if (lastRadix == 4)
+                lastStageWithLaneTwiddles<T, W, 4> (viewRe, viewIm, rows / 4, tables.laneCos, tables.laneSin);
+            else
+                lastStageWithLaneTwiddles<T, W, 2> (viewRe, viewIm, rows / 2, tables.laneCos, tables.laneSin);
+            lastRadix = 0;
+        }
     if constexpr (W > 1)
     {
         if (scaledSplit)
