@@ -479,6 +479,36 @@ void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::siz
     }
 }
 
+// lastStage followed by the lane stage's row-and-lane twiddles (laneCos, laneSin at each row's place),
+// in the same pass: the lane stage that follows then only transposes and transforms (laneStage with
+// RowsTwiddled). The operations are the lane stage's, so the results are the same.
+template <typename T, int W, int R>
+void lastStageWithLaneTwiddles (T* xr, T* xi, std::size_t s, const T* laneCos, const T* laneSin)
+{
+    using V = Vec<T, W>;
+    const std::size_t span = s * W;
+    for (std::size_t q = 0; q < span; q += W)
+    {
+        V re[R], im[R];
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k)
+        {
+            re[k] = load<T, W> (xr + q + std::size_t (k) * span);
+            im[k] = load<T, W> (xi + q + std::size_t (k) * span);
+        }
+        smallDft<T, W, R> (re, im);
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k)
+        {
+            const std::size_t at = q + std::size_t (k) * span;
+            const V a = re[k], b = im[k];
+            const V c = load<T, W> (laneCos + at), sn = load<T, W> (laneSin + at);
+            store<T, W> (xr + at, a * c - b * sn);
+            store<T, W> (xi + at, a * sn + b * c);
+        }
+    }
+}
+
 // The last stage (sub-length R, every twiddle 1): in place, s = M/R.
 template <typename T, int W, int R>
 void lastStage (T* xr, T* xi, std::size_t s)
@@ -531,14 +561,15 @@ constexpr std::size_t blockRow (int t)
 // exchanged.
 // The forward transform's rows come from interleaved input split by splitPairs, so where that swaps
 // the middle lanes they hold their columns in the order (0, 2, 1, 3) (see swapsMiddleLanes); the
-// inverse's rows come from split arrays in natural order.
-template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false>
+// inverse's rows come from split arrays in natural order. With RowsTwiddled the rows carry their
+// twiddles already (lastStageWithLaneTwiddles).
+template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false, bool RowsTwiddled = false>
 NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T* zr, T* zi, std::size_t rows,
                               const T* laneCos, const T* laneSin, Vec<T, W> factor)
 {
     using V = Vec<T, W>;
 #pragma GCC unroll 16
-    for (int t = 0; t < W; ++t)
+    for (int t = 0; t < (RowsTwiddled ? 0 : W); ++t)
     {
         const std::size_t at = (block + blockRow<T, W, ToInterleavedSwapped> (t)) * W;
         const V a = re[t], b = im[t];
@@ -582,7 +613,7 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
 }
 
 // The lane transforms of the column transforms' rows (yr, yi): see laneBlock.
-template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false>
+template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false, bool RowsTwiddled = false>
 void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin, T scale)
 {
     using V = Vec<T, W>;
@@ -597,7 +628,8 @@ void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const 
             re[t] = load<T, W> (yr + at);
             im[t] = load<T, W> (yi + at);
         }
-        laneBlock<T, W, ToInterleavedSwapped, Unscaled> (re, im, block, zr, zi, rows, laneCos, laneSin, factor);
+        laneBlock<T, W, ToInterleavedSwapped, Unscaled, RowsTwiddled> (re, im, block, zr, zi, rows, laneCos, laneSin,
+                                                                       factor);
     }
 }
 
@@ -737,10 +769,13 @@ void columnStage (bool fromInterleaved, const T* xr, const T* xi, T* yr, T* yi, 
 // The column transforms (M = n/2 / W points over whole vectors) of the n/2 points in (re0, im0),
 // or in `interleaved` as (re, im) pairs when it is not null; (re1, im1) is scratch. The result's
 // arrays (one of the two pairs) are returned through outRe, outIm. When the plan leaves its last
-// stage (radix 2 or 4) to the lanes (laneStages), its radix is returned; otherwise 1.
+// stage (radix 2 or 4) to the lanes (laneStages), its radix is returned; when rowCos and rowSin are
+// given and the last stage runs here, it also applies them as the lane stage's twiddles
+// (lastStageWithLaneTwiddles) and 0 is returned; otherwise 1.
 template <typename T, int W>
 int columnStages (const RealFFTTables<T>& tables, const RealFFTStagePlan& plan, const T* twiddles, const T* interleaved,
-                  T* re0, T* im0, T* re1, T* im1, T*& outRe, T*& outIm)
+                  T* re0, T* im0, T* re1, T* im1, T*& outRe, T*& outIm, const T* rowCos = nullptr,
+                  const T* rowSin = nullptr)
 {
     const std::size_t rows = tables.size / 2 / W;
     std::size_t length = rows;
@@ -765,6 +800,16 @@ int columnStages (const RealFFTTables<T>& tables, const RealFFTStagePlan& plan, 
     outIm = im0;
     if (plan.lastWithLanes)
         return int (length);
+    if (rowCos != nullptr && length >= 2)
+    {
+        if (length == 8)
+            lastStageWithLaneTwiddles<T, W, 8> (re0, im0, rows / 8, rowCos, rowSin);
+        else if (length == 4)
+            lastStageWithLaneTwiddles<T, W, 4> (re0, im0, rows / 4, rowCos, rowSin);
+        else
+            lastStageWithLaneTwiddles<T, W, 2> (re0, im0, rows / 2, rowCos, rowSin);
+        return 0;
+    }
     if (length == 8)
         lastStage<T, W, 8> (re0, im0, rows / 8);
     else if (length == 4)
@@ -792,7 +837,8 @@ RealFFTStagePlan uniformStagePlan (std::size_t rows)
     return plan;
 }
 
-// The lane stage after columnStages, with the last column stage it left (radix `lastRadix`).
+// The lane stage after columnStages, with the last column stage it left (radix `lastRadix`; 0: the rows
+// carry their twiddles already).
 template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false>
 void laneStages (int lastRadix, const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos,
                  const T* laneSin, T scale)
@@ -801,6 +847,8 @@ void laneStages (int lastRadix, const T* yr, const T* yi, T* zr, T* zi, std::siz
         lastAndLaneStage<T, W, 2, ToInterleavedSwapped, Unscaled> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
     else if (lastRadix == 4)
         lastAndLaneStage<T, W, 4, ToInterleavedSwapped, Unscaled> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
+    else if (lastRadix == 0)
+        laneStage<T, W, ToInterleavedSwapped, Unscaled, true> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
     else
         laneStage<T, W, ToInterleavedSwapped, Unscaled> (yr, yi, zr, zi, rows, laneCos, laneSin, scale);
 }
@@ -1135,6 +1183,14 @@ NORVEX_KERNEL bool overlaps (const T* a, std::size_t aCount, const T* b, std::si
     return first < second + bCount * sizeof (T) && second < first + aCount * sizeof (T);
 }
 
+// Whether the 256-bit family's inverse applies the lane stage's twiddles in its last column stage
+// (where the lane stage does not take that stage over): up to 512 points, where it measured faster
+// (256 points 8-10 %, 64 points 6 %, on a Zen 3 core). At 2048 and 4096 points it gained nothing, and
+// from 8192 points on, the tables read beside the data in that pass made it 20-30 % slower.
+template <int W>
+constexpr bool twiddlesInLastStage = NORVEX_KERNEL_VECTOR_BYTES == 32 && W > 1;
+constexpr std::size_t twiddledLastStageUpTo = 256; // complex values (n/2)
+
 template <typename T, int W>
 void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, T* output, T scale)
 {
@@ -1177,8 +1233,10 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     // and out: pass the arrays swapped and read the result swapped. splitInverse left a factor 2 in,
     // which the lane stage's scale takes out (splitInverseScaled has applied the whole scale).
     T *viewRe, *viewIm;
-    [[maybe_unused]] const int lastRadix = columnStages<T, W> (tables, tables.inversePlan, tables.inverseStageTwiddles,
-                                                               nullptr, im, re, otherIm, otherRe, viewRe, viewIm);
+    const bool twiddledLast = twiddlesInLastStage<W> && count <= twiddledLastStageUpTo;
+    [[maybe_unused]] const int lastRadix =
+        columnStages<T, W> (tables, tables.inversePlan, tables.inverseStageTwiddles, nullptr, im, re, otherIm, otherRe,
+                            viewRe, viewIm, twiddledLast ? tables.laneCos : nullptr, tables.laneSin);
     if constexpr (W > 1)
     {
         if (scaledSplit)
