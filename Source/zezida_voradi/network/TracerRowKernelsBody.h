@@ -367,11 +367,10 @@ void productOverRows (const TracerRowsProduct& p)
 // (k < channels / 2) to the end before its high half starts, so only one set of running sums is live
 // and each weight broadcast feeds `vectors` products: on Zen 3 a broadcast takes a slot of the
 // multiply and add ports that a plain load does not (RowsOfFrames broadcasts once per product here).
-// 2 rows of 4 vectors measured fastest (Light, Feather, 4/2 and 18/9 1.15 to 1.24 times as fast as
-// RowsOfFrames; 2 rows of 2 vectors and 1 row of 4 slower, but for 2 and 4 channels, whose 2 rows of
-// 2 vectors measured faster); an odd count's last row goes alone. Each element sees the operations of the
-// kernels above in their order (bias, taps 0 … K−1, mix-in; residual, product, bias), so the bits are
-// the same.
+// 2 rows of 4 vectors measured 1.15 to 1.24 times as fast as RowsOfFrames (Light, Feather, 4/2 and
+// 18/9), 3 rows of 2 vectors faster still (rowsLayerFor); the rows a count leaves go in a block of 2
+// and one of 1. Each element sees the operations of the kernels above in their order (bias, taps
+// 0 … K−1, mix-in; residual, product, bias), so the bits are the same.
 template <int channels, int rowsAtOnce, int vectors>
 struct RowsInTurn
 {
@@ -488,15 +487,18 @@ struct RowsInTurn
         }
     }
 
-    // visit (rows, r0) for the blocks of rowsAtOnce rows, then the one row an odd count leaves (rows an
-    // integral constant).
+    // visit (rows, r0) for the blocks of rowsAtOnce rows, then the rows left in a block of 2 and one of
+    // 1 (rows an integral constant).
     template <typename Visit>
     __attribute__ ((always_inline)) static void forRowBlocks (Visit&& visit)
     {
-        static_assert (rowsAtOnce == 2);
+        static_assert (rowsAtOnce == 2 || rowsAtOnce == 3);
         for (uint64_t r0 = 0; r0 + rowsAtOnce <= uint64_t (channels); r0 += rowsAtOnce)
             visit (std::integral_constant<int, rowsAtOnce> {}, r0);
-        if constexpr (channels % 2 != 0)
+        constexpr int left = channels % rowsAtOnce;
+        if constexpr (left >= 2)
+            visit (std::integral_constant<int, 2> {}, uint64_t (channels - left));
+        if constexpr (left % 2 != 0)
             visit (std::integral_constant<int, 1> {}, uint64_t (channels - 1));
     }
 
@@ -549,11 +551,13 @@ template <int channels>
 constexpr void (*rowsLayerFor()) (const TracerRowsLayer&)
 {
 #if TRACER_LANES == 8
-    // Layers of 2 and 4 channels take two vectors of frames at a time (1.1 times as fast as four).
+    // Three rows of two vectors of frames at a time (with the rows' stride clear of 4 KiB aliases:
+    // 18 channels 1.09, 3 channels 2.1, 6, 9, 12 and 32 1.03 to 1.10 times as fast as two rows of
+    // four vectors); 2 and 4 channels in two rows of two vectors (1.1 times as fast as four).
     if constexpr (channels == 2 || channels == 4)
         return RowsInTurn<channels, 2, 2>::layer;
-    else if constexpr (channels > 1)
-        return RowsInTurn<channels, 2, 4>::layer;
+    else if constexpr (channels > 2)
+        return RowsInTurn<channels, 3, 2>::layer;
 #endif
     if constexpr (channels % 2 == 0 && channels > 0)
         return layerOverRowsOf<channels>;
