@@ -479,11 +479,12 @@ void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::siz
     }
 }
 
-// lastStage followed by the lane stage's row-and-lane twiddles (laneCos, laneSin at each row's place),
-// in the same pass: the lane stage that follows then only transposes and transforms (laneStage with
-// RowsTwiddled). The operations are the lane stage's, so the results are the same.
-template <typename T, int W, int R>
-void lastStageWithLaneTwiddles (T* xr, T* xi, std::size_t s, const T* laneCos, const T* laneSin)
+// The last stage (sub-length R, every twiddle 1): in place, s = M/R. LaneTwiddled: followed in the
+// same pass by the lane stage's row-and-lane twiddles (laneCos, laneSin at each row's place), so the
+// lane stage after it only transposes and transforms (laneStage with RowsTwiddled); the operations
+// are the lane stage's, so the results are the same.
+template <typename T, int W, int R, bool LaneTwiddled = false>
+void lastStage (T* xr, T* xi, std::size_t s, const T* laneCos = nullptr, const T* laneSin = nullptr)
 {
     using V = Vec<T, W>;
     const std::size_t span = s * W;
@@ -501,34 +502,18 @@ void lastStageWithLaneTwiddles (T* xr, T* xi, std::size_t s, const T* laneCos, c
         for (int k = 0; k < R; ++k)
         {
             const std::size_t at = q + std::size_t (k) * span;
-            const V a = re[k], b = im[k];
-            const V c = load<T, W> (laneCos + at), sn = load<T, W> (laneSin + at);
-            store<T, W> (xr + at, a * c - b * sn);
-            store<T, W> (xi + at, a * sn + b * c);
-        }
-    }
-}
-
-// The last stage (sub-length R, every twiddle 1): in place, s = M/R.
-template <typename T, int W, int R>
-void lastStage (T* xr, T* xi, std::size_t s)
-{
-    const std::size_t span = s * W;
-    for (std::size_t q = 0; q < span; q += W)
-    {
-        Vec<T, W> re[R], im[R];
-#pragma GCC unroll 16
-        for (int k = 0; k < R; ++k)
-        {
-            re[k] = load<T, W> (xr + q + std::size_t (k) * span);
-            im[k] = load<T, W> (xi + q + std::size_t (k) * span);
-        }
-        smallDft<T, W, R> (re, im);
-#pragma GCC unroll 16
-        for (int k = 0; k < R; ++k)
-        {
-            store<T, W> (xr + q + std::size_t (k) * span, re[k]);
-            store<T, W> (xi + q + std::size_t (k) * span, im[k]);
+            if constexpr (LaneTwiddled)
+            {
+                const V a = re[k], b = im[k];
+                const V c = load<T, W> (laneCos + at), sn = load<T, W> (laneSin + at);
+                store<T, W> (xr + at, a * c - b * sn);
+                store<T, W> (xi + at, a * sn + b * c);
+            }
+            else
+            {
+                store<T, W> (xr + at, re[k]);
+                store<T, W> (xi + at, im[k]);
+            }
         }
     }
 }
@@ -562,7 +547,7 @@ constexpr std::size_t blockRow (int t)
 // The forward transform's rows come from interleaved input split by splitPairs, so where that swaps
 // the middle lanes they hold their columns in the order (0, 2, 1, 3) (see swapsMiddleLanes); the
 // inverse's rows come from split arrays in natural order. With RowsTwiddled the rows carry their
-// twiddles already (lastStageWithLaneTwiddles).
+// twiddles already (lastStage with LaneTwiddled).
 template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false, bool RowsTwiddled = false>
 NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T* zr, T* zi, std::size_t rows,
                               const T* laneCos, const T* laneSin, Vec<T, W> factor)
@@ -1236,11 +1221,11 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
         {
             const std::size_t rows = count / W;
             if (lastRadix == 8)
-                lastStageWithLaneTwiddles<T, W, 8> (viewRe, viewIm, rows / 8, tables.laneCos, tables.laneSin);
+                lastStage<T, W, 8, true> (viewRe, viewIm, rows / 8, tables.laneCos, tables.laneSin);
             else if (lastRadix == 4)
-                lastStageWithLaneTwiddles<T, W, 4> (viewRe, viewIm, rows / 4, tables.laneCos, tables.laneSin);
+                lastStage<T, W, 4, true> (viewRe, viewIm, rows / 4, tables.laneCos, tables.laneSin);
             else
-                lastStageWithLaneTwiddles<T, W, 2> (viewRe, viewIm, rows / 2, tables.laneCos, tables.laneSin);
+                lastStage<T, W, 2, true> (viewRe, viewIm, rows / 2, tables.laneCos, tables.laneSin);
             lastRadix = 0;
         }
     if constexpr (W > 1)
