@@ -133,7 +133,6 @@ void Azimut4::Core::takePeaks() noexcept
 {
     if (! peakUpdates.take())
         return;
-    lastPeakSilence = PeakSilence::unknown;
     for (size_t i = 0; i < peakRunning.size(); ++i)
     {
         VicanekFilter<double> next = peakUpdates.getReadRecord()[i];
@@ -148,7 +147,6 @@ void Azimut4::Core::takePeaks() noexcept
 
 void Azimut4::Core::processPeaks (float* block, int numSamples) noexcept
 {
-    lastPeakSilence = PeakSilence::unknown;
     for (VicanekFilter<double>& section : peakRunning)
         for (int k = 0; k < numSamples; ++k)
             block[k] = section.processSample (block[k]);
@@ -178,9 +176,7 @@ bool Azimut4::Core::peaksRest() const noexcept
         return false;
     // Settled sections answer from one sample.
     float output = 0.0f;
-    const bool keeps = silenceKeepsPeaks (output);
-    lastPeakSilence = keeps ? PeakSilence::keepsMemory : PeakSilence::movesMemory;
-    if (keeps)
+    if (silenceKeepsPeaks (output))
         return output == 0.0f;
     PeakSections copies = peakRunning;
     const int horizon = std::max (1, getBlockSize());
@@ -195,16 +191,10 @@ void Azimut4::Core::onSilenceSkipped (int numSamples)
     if (! isOn())
         return;
     radial.skipSilence (numSamples);
-    // The rest check that let this block be skipped has tried the silence on these sections.
     float unused = 0.0f;
-    const bool keeps = lastPeakSilence == PeakSilence::unknown ? silenceKeepsPeaks (unused)
-                                                               : lastPeakSilence == PeakSilence::keepsMemory;
-    if (! keeps)
-    {
+    if (! silenceKeepsPeaks (unused))
         for (VicanekFilter<double>& section : peakRunning)
             section.reset();
-        lastPeakSilence = PeakSilence::unknown;
-    }
 }
 
 void Azimut4::Core::onSampleRateChanged (float newRate)
@@ -218,7 +208,6 @@ void Azimut4::Core::onSampleRateChanged (float newRate)
         next.x1 = next.x2 = next.y1 = next.y2 = 0.0;
         peakRunning[i] = next;
     }
-    lastPeakSilence = PeakSilence::unknown;
 }
 
 void Azimut4::Core::onReset()
@@ -226,7 +215,6 @@ void Azimut4::Core::onReset()
     radial.reset();
     for (VicanekFilter<double>& section : peakRunning)
         section.reset();
-    lastPeakSilence = PeakSilence::unknown;
 }
 
 void Azimut4::Core::processActiveFloat0 (const float* input, float* output, int numSamples)

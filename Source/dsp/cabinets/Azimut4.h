@@ -95,16 +95,6 @@ public:
         // (each section's output in single precision, as a block plays it).
         static float silenceThrough (PeakSections& sections) noexcept;
 
-        // What the last rest check found one sample of silence to do to the sections' memory, until
-        // that memory changes: a skipped block of the same silence needs no second look. Audio thread.
-        enum class PeakSilence
-        {
-            unknown,
-            keepsMemory,
-            movesMemory
-        };
-        mutable PeakSilence lastPeakSilence = PeakSilence::unknown;
-
         PeakSections peakDesign;  // owner's thread
         PeakSections peakRunning; // audio thread, with the sections' memory
         ConcurrentObject<PeakSections> peakUpdates;
