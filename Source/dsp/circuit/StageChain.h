@@ -182,6 +182,15 @@ void processChain (Chain&& chain, double* data, int n)
     std::apply ([&] (auto&... part) { (part.process (data, n), ...); }, chain);
 }
 
+// The same, with afterPart (data, n) called on what each part in turn has handed on.
+template <typename Chain, typename AfterPart>
+void processChain (Chain&& chain, double* data, int n, AfterPart&& afterPart)
+{
+    std::apply ([&] (auto&... part)
+                { ((part.process (data, n), afterPart (static_cast<const double*> (data), n)), ...); },
+                chain);
+}
+
 template <typename Chain>
 void setChainSampleRate (Chain&& chain, float rate)
 {

@@ -5,7 +5,6 @@
 #include "framework/processor/ProgrammableProcessor.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace Norvex
 {
@@ -103,14 +102,9 @@ private:
             return;
         }
         bool held = true;
-        std::apply (
-            [&] (auto&... part)
-            {
-                ((part.process (output, numSamples),
-                  held = held && QuietCount::liesWithin (output, numSamples, Model::heldStageFloor)),
-                 ...);
-            },
-            chain);
+        processChain (chain, output, numSamples,
+                      [&held] (const double* stageOutput, int n)
+                      { held = held && QuietCount::liesWithin (stageOutput, n, Model::heldStageFloor); });
         quiet.follow (held, numSamples);
         if (quiet.isLongEnough (getSampleRate(), restHoldSeconds) && ! chainGlides (chain))
             resetChain (chain);
