@@ -15,8 +15,8 @@
 #include <cmath>
 
 // The Discover window with its pages: it builds them in member order, places them, shows one at a time
-// with the back history, reloads them and relays the landing page's bookmarks. The pages call back into
-// the window through its header, which names them without including them, so this file reads after them.
+// with the back history, reloads them and relays the landing page's bookmarks. The window's header
+// holds the pages as members; the pages call back into the window through that header.
 
 namespace
 {
