@@ -289,16 +289,53 @@ __attribute__ ((always_inline)) inline Floats minimum (const Floats& a, const Fl
     return a < b ? a : b;
 }
 
+// sign(x) · min(|x|, 7.7539053) in two integer minimums on the bits, for registers of 4 and 8 floats
+// with 256-bit instructions: the signed one clamps the positive patterns (+NaN to the limit too) and
+// leaves the negative ones, which as unsigned numbers grow with their magnitude, for the unsigned one
+// with −7.7539053's pattern. Each goes to any of Zen 3's four vector pipes, where the float minimum
+// takes one of the two multiply pipes that bind the activation.
+template <typename Floats>
+constexpr bool clampsOnBits = TRACER_LANES == 8 && (sizeof (Floats) == 16 || sizeof (Floats) == 32);
+
+template <typename Floats, typename Ints>
+__attribute__ ((always_inline)) inline Floats signedClamp (const Floats& x)
+{
+#if defined(__x86_64__) && TRACER_LANES == 8
+    const Ints upper = Ints {} + __builtin_bit_cast(int32_t, 7.7539053f);
+    const Ints lower = Ints {} + __builtin_bit_cast(int32_t, -7.7539053f);
+#if defined(__clang__)
+    typedef uint32_t Unsigned __attribute__ ((vector_size (sizeof (Floats))));
+    return (Floats) __builtin_elementwise_min ((Unsigned) __builtin_elementwise_min ((Ints) x, upper),
+                                               (Unsigned) lower);
+#else
+    if constexpr (sizeof (Floats) == 16)
+        return (Floats) __builtin_ia32_pminud128 (__builtin_ia32_pminsd128 ((Ints) x, upper), lower);
+    else
+        return (Floats) __builtin_ia32_pminud256 (__builtin_ia32_pminsd256 ((Ints) x, upper), lower);
+#endif
+#else
+    return x;
+#endif
+}
+
 // y = sign(x) · c · N(q) / D(q) with c = min(|x|, 7.7539053), q = c², for a vector of any width, in
-// place (a reference keeps vector types out of the calling convention).
+// place (a reference keeps vector types out of the calling convention). Where the clamp keeps the
+// sign, the sign rides through the multiply and the division instead: both round the same way either
+// side of zero and N and D are positive, so the bits are those of the magnitude's form.
 template <typename Floats, typename Ints>
 __attribute__ ((always_inline)) inline void activateVector (Floats& x)
 {
-    const Ints bits = (Ints) x;
-    const Ints signBit = bits & int32_t (0x80000000u);
-    const Floats magnitude = (Floats) (bits & int32_t (0x7FFFFFFF));
     const Floats limit = Floats {} + 7.7539053f;
-    const Floats clamped = minimum (magnitude, limit);
+    Ints signBit {};
+    Floats clamped;
+    if constexpr (clampsOnBits<Floats>)
+        clamped = signedClamp<Floats, Ints> (x);
+    else
+    {
+        const Ints bits = (Ints) x;
+        signBit = bits & int32_t (0x80000000u);
+        clamped = minimum ((Floats) (bits & int32_t (0x7FFFFFFF)), limit);
+    }
     const Floats q = clamped * clamped;
     const Floats numerator = ((q * 47.517712f + 12634.8535f) * q + 560564.625f) * q + 4351839.5f;
     const Floats denominator = (((q + 1009.45343f) * q + 102790.156f) * q + 2011170.0f) * q + 4351839.5f;
@@ -307,24 +344,33 @@ __attribute__ ((always_inline)) inline void activateVector (Floats& x)
     // with fused multiply-adds and a remainder correction takes thirteen and measured about 8 %
     // slower over the whole network; a rounded reciprocal without fused steps was slower still.
     const Floats y = (clamped * numerator) / denominator;
-    x = (Floats) ((Ints) y | signBit);
+    if constexpr (clampsOnBits<Floats>)
+        x = y;
+    else
+        x = (Floats) ((Ints) y | signBit);
 }
 
 // activateVector for `count` vectors at once, each step taken for all of them before the next: the
-// steps of one vector wait on each other (about 45 cycles from the clamp to the sign), so the vectors'
-// chains side by side keep the multiply and add ports busy. The same operations on each element.
+// steps of one vector wait on each other (about 40 cycles from the clamp to the quotient), so the
+// vectors' chains side by side keep the multiply and add ports busy. The same operations on each
+// element.
 template <typename Floats, typename Ints, int count>
 __attribute__ ((always_inline)) inline void activateVectors (Floats (&x)[count])
 {
-    Ints signBit[count];
+    Ints signBit[count] = {};
     Floats clamped[count], q[count], numerator[count], denominator[count];
     const Floats limit = Floats {} + 7.7539053f;
 #pragma GCC unroll 16
     for (int i = 0; i < count; ++i)
     {
-        const Ints bits = (Ints) x[i];
-        signBit[i] = bits & int32_t (0x80000000u);
-        clamped[i] = minimum ((Floats) (bits & int32_t (0x7FFFFFFF)), limit);
+        if constexpr (clampsOnBits<Floats>)
+            clamped[i] = signedClamp<Floats, Ints> (x[i]);
+        else
+        {
+            const Ints bits = (Ints) x[i];
+            signBit[i] = bits & int32_t (0x80000000u);
+            clamped[i] = minimum ((Floats) (bits & int32_t (0x7FFFFFFF)), limit);
+        }
     }
 #pragma GCC unroll 16
     for (int i = 0; i < count; ++i)
@@ -352,7 +398,13 @@ __attribute__ ((always_inline)) inline void activateVectors (Floats (&x)[count])
         denominator[i] = denominator[i] * q[i] + 4351839.5f;
 #pragma GCC unroll 16
     for (int i = 0; i < count; ++i)
-        x[i] = (Floats) ((Ints) ((clamped[i] * numerator[i]) / denominator[i]) | signBit[i]);
+    {
+        const Floats y = (clamped[i] * numerator[i]) / denominator[i];
+        if constexpr (clampsOnBits<Floats>)
+            x[i] = y;
+        else
+            x[i] = (Floats) ((Ints) y | signBit[i]);
+    }
 }
 
 // One vector of floats in place (pointer arguments keep vector types out of the calling convention).
