@@ -319,6 +319,21 @@ double tone (std::size_t t)
     return 0.5 * std::sin (2.0 * M_PI * 110.0 * double (t) / 48000.0);
 }
 
+// One second of the tone (110 whole periods at 48 kHz, 375 blocks of 128), made once, so that the timed
+// calls play the network and not the sine: at Light's size the sine took about 3 % of a block.
+template <typename Sample>
+const std::vector<Sample>& toneSecond()
+{
+    static const std::vector<Sample> second = []
+    {
+        std::vector<Sample> samples (48000);
+        for (std::size_t t = 0; t < samples.size(); ++t)
+            samples[t] = Sample (tone (t));
+        return samples;
+    }();
+    return second;
+}
+
 // A trace network's model playing 128-sample blocks of the tone, with the kernels active when it is made.
 struct ArchitecturePlay
 {
@@ -328,6 +343,8 @@ struct ArchitecturePlay
                                const corvane::test::TraceDocumentOptions& options = {})
     {
         Norvex::loadTraceModel (model, corvane::test::writeTraceDocument (stages, options));
+        toneSecond<double>();
+        toneSecond<float>();
     }
     explicit ArchitecturePlay (const corvane::test::TraceArchitecture& architecture)
         : ArchitecturePlay (architecture.stages, architecture.documentOptions())
@@ -335,10 +352,9 @@ struct ArchitecturePlay
     }
     void operator()()
     {
-        for (double& x : block)
-            x = tone (t++);
-        model->process (block.data(), block.data(), block.size(), true, 1.0f, 1.0f, -80.0f);
+        model->process (toneSecond<double>().data() + t, block.data(), block.size(), true, 1.0f, 1.0f, -80.0f);
         keep (block.data());
+        t = (t + blockLength) % toneSecond<double>().size();
     }
 
     std::unique_ptr<Norvex::WaveNetModel> model;
@@ -375,8 +391,8 @@ private:
         auto ours = timedOver (factor, play);
         auto plain = [this]
         {
-            for (float& x : referenceBlock)
-                x = float (tone (u++));
+            std::copy_n (toneSecond<float>().data() + u, blockLength, referenceBlock.data());
+            u = (u + blockLength) % toneSecond<float>().size();
             reference->process (referenceBlock.data());
             keep (referenceBlock.data());
         };

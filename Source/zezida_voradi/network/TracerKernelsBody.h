@@ -289,16 +289,53 @@ __attribute__ ((always_inline)) inline Floats minimum (const Floats& a, const Fl
     return a < b ? a : b;
 }
 
+// sign(x) · min(|x|, 7.7539053) in two integer minimums on the bits, for registers of 4 and 8 floats
+// with 256-bit instructions: the signed one clamps the positive patterns (+NaN to the limit too) and
+// leaves the negative ones, which as unsigned numbers grow with their magnitude, for the unsigned one
+// with −7.7539053's pattern. Each goes to any of Zen 3's four vector pipes, where the float minimum
+// takes one of the two multiply pipes that bind the activation.
+template <typename Floats>
+constexpr bool clampsOnBits = TRACER_LANES == 8 && (sizeof (Floats) == 16 || sizeof (Floats) == 32);
+
+template <typename Floats, typename Ints>
+__attribute__ ((always_inline)) inline Floats signedClamp (const Floats& x)
+{
+#if defined(__x86_64__) && TRACER_LANES == 8
+    const Ints upper = Ints {} + __builtin_bit_cast(int32_t, 7.7539053f);
+    const Ints lower = Ints {} + __builtin_bit_cast(int32_t, -7.7539053f);
+#if defined(__clang__)
+    typedef uint32_t Unsigned __attribute__ ((vector_size (sizeof (Floats))));
+    return (Floats) __builtin_elementwise_min ((Unsigned) __builtin_elementwise_min ((Ints) x, upper),
+                                               (Unsigned) lower);
+#else
+    if constexpr (sizeof (Floats) == 16)
+        return (Floats) __builtin_ia32_pminud128 (__builtin_ia32_pminsd128 ((Ints) x, upper), lower);
+    else
+        return (Floats) __builtin_ia32_pminud256 (__builtin_ia32_pminsd256 ((Ints) x, upper), lower);
+#endif
+#else
+    return x;
+#endif
+}
+
 // y = sign(x) · c · N(q) / D(q) with c = min(|x|, 7.7539053), q = c², for a vector of any width, in
-// place (a reference keeps vector types out of the calling convention).
+// place (a reference keeps vector types out of the calling convention). Where the clamp keeps the
+// sign, the sign rides through the multiply and the division instead: both round the same way either
+// side of zero and N and D are positive, so the bits are those of the magnitude's form.
 template <typename Floats, typename Ints>
 __attribute__ ((always_inline)) inline void activateVector (Floats& x)
 {
-    const Ints bits = (Ints) x;
-    const Ints signBit = bits & int32_t (0x80000000u);
-    const Floats magnitude = (Floats) (bits & int32_t (0x7FFFFFFF));
     const Floats limit = Floats {} + 7.7539053f;
-    const Floats clamped = minimum (magnitude, limit);
+    Ints signBit {};
+    Floats clamped;
+    if constexpr (clampsOnBits<Floats>)
+        clamped = signedClamp<Floats, Ints> (x);
+    else
+    {
+        const Ints bits = (Ints) x;
+        signBit = bits & int32_t (0x80000000u);
+        clamped = minimum ((Floats) (bits & int32_t (0x7FFFFFFF)), limit);
+    }
     const Floats q = clamped * clamped;
     const Floats numerator = ((q * 47.517712f + 12634.8535f) * q + 560564.625f) * q + 4351839.5f;
     const Floats denominator = (((q + 1009.45343f) * q + 102790.156f) * q + 2011170.0f) * q + 4351839.5f;
@@ -307,24 +344,33 @@ __attribute__ ((always_inline)) inline void activateVector (Floats& x)
     // with fused multiply-adds and a remainder correction takes thirteen and measured about 8 %
     // slower over the whole network; a rounded reciprocal without fused steps was slower still.
     const Floats y = (clamped * numerator) / denominator;
-    x = (Floats) ((Ints) y | signBit);
+    if constexpr (clampsOnBits<Floats>)
+        x = y;
+    else
+        x = (Floats) ((Ints) y | signBit);
 }
 
 // activateVector for `count` vectors at once, each step taken for all of them before the next: the
-// steps of one vector wait on each other (about 45 cycles from the clamp to the sign), so the vectors'
-// chains side by side keep the multiply and add ports busy. The same operations on each element.
+// steps of one vector wait on each other (about 40 cycles from the clamp to the quotient), so the
+// vectors' chains side by side keep the multiply and add ports busy. The same operations on each
+// element.
 template <typename Floats, typename Ints, int count>
 __attribute__ ((always_inline)) inline void activateVectors (Floats (&x)[count])
 {
-    Ints signBit[count];
+    Ints signBit[count] = {};
     Floats clamped[count], q[count], numerator[count], denominator[count];
     const Floats limit = Floats {} + 7.7539053f;
 #pragma GCC unroll 16
     for (int i = 0; i < count; ++i)
     {
-        const Ints bits = (Ints) x[i];
-        signBit[i] = bits & int32_t (0x80000000u);
-        clamped[i] = minimum ((Floats) (bits & int32_t (0x7FFFFFFF)), limit);
+        if constexpr (clampsOnBits<Floats>)
+            clamped[i] = signedClamp<Floats, Ints> (x[i]);
+        else
+        {
+            const Ints bits = (Ints) x[i];
+            signBit[i] = bits & int32_t (0x80000000u);
+            clamped[i] = minimum ((Floats) (bits & int32_t (0x7FFFFFFF)), limit);
+        }
     }
 #pragma GCC unroll 16
     for (int i = 0; i < count; ++i)
@@ -352,7 +398,13 @@ __attribute__ ((always_inline)) inline void activateVectors (Floats (&x)[count])
         denominator[i] = denominator[i] * q[i] + 4351839.5f;
 #pragma GCC unroll 16
     for (int i = 0; i < count; ++i)
-        x[i] = (Floats) ((Ints) ((clamped[i] * numerator[i]) / denominator[i]) | signBit[i]);
+    {
+        const Floats y = (clamped[i] * numerator[i]) / denominator[i];
+        if constexpr (clampsOnBits<Floats>)
+            x[i] = y;
+        else
+            x[i] = (Floats) ((Ints) y | signBit[i]);
+    }
 }
 
 // One vector of floats in place (pointer arguments keep vector types out of the calling convention).
@@ -1009,6 +1061,40 @@ __attribute__ ((always_inline)) inline void activateAndAddToHead (float* values,
     }
 }
 
+// term (k, first) for k = from … to − 1, the first with first set, in a loop the compiler cannot
+// unroll (its end hidden from it): unrolled, the frames' values are broadcast ahead of the products
+// and spilled, and each sum is taken as one chain after another.
+template <typename Term>
+__attribute__ ((always_inline)) inline void termsInTurn (int from, int to, const Term& term)
+{
+    term (from, true);
+    int end = to;
+    asm("" : "+r"(end));
+#pragma GCC unroll 1
+    for (int k = from + 1; k < end; ++k)
+        term (k, false);
+}
+
+// A layer of `Groups` (preActivations and projection of a group of `frames` frames from a frame on):
+// every group's pre-activations, their activations in one pass, every group's projection, then the
+// frames left over one at a time.
+template <typename Groups, int channels, int frames>
+void layerInGroups (const TracerLayerStep& step)
+{
+    // A copy the stores cannot reach (they go through memcpy, which may write anywhere the caller's
+    // step could be), so its pointers stay in registers.
+    const TracerLayerStep s = step;
+    const uint64_t grouped = s.columns - s.columns % frames;
+    for (uint64_t j = 0; j < grouped; j += frames)
+        Groups::preActivations (s, j);
+    activateAndAddToHead (s.activated, s.headInput, grouped * channels);
+    if (s.output != nullptr)
+        for (uint64_t j = 0; j < grouped; j += frames)
+            Groups::projection (s, j);
+    for (uint64_t j = grouped; j < s.columns; ++j)
+        layerFrames<Floats8, channels, 1> (s, j);
+}
+
 // The fused layer of channel counts of whole registers of 8 floats (and 4 more), channels across the
 // lanes: a group of `frames` frames takes `blocksAtOnce` blocks of 8 rows at a time (the 4 rows left
 // where the count is 8 m + 4 in a pass of their own, registers of 4 floats), each weight column loaded
@@ -1046,14 +1132,7 @@ struct HalvesInTurn
                     sums[b][f] = first ? w * x[f * channels + k] : sums[b][f] + w * x[f * channels + k];
             }
         };
-        term (from, true);
-        // A loop the compiler cannot unroll (its end hidden from it): unrolled, the frames' values are
-        // broadcast ahead of the products and spilled, and each sum is taken as one chain after another.
-        int end = to;
-        asm("" : "+r"(end));
-#pragma GCC unroll 1
-        for (int k = from + 1; k < end; ++k)
-            term (k, false);
+        termsInTurn (from, to, term);
     }
 
     // product[b][f] = high + low of `count` row blocks (a at the first of them).
@@ -1158,18 +1237,201 @@ struct HalvesInTurn
 
     static void layer (const TracerLayerStep& step)
     {
-        // A copy the stores cannot reach (they go through memcpy, which may write anywhere the caller's
-        // step could be), so its pointers stay in registers.
-        const TracerLayerStep s = step;
-        const uint64_t grouped = s.columns - s.columns % frames;
-        for (uint64_t j = 0; j < grouped; j += frames)
-            preActivations (s, j);
-        activateAndAddToHead (s.activated, s.headInput, grouped * channels);
-        if (s.output != nullptr)
-            for (uint64_t j = 0; j < grouped; j += frames)
-                projection (s, j);
-        for (uint64_t j = grouped; j < s.columns; ++j)
-            layerFrames<Floats8, channels, 1> (s, j);
+        layerInGroups<HalvesInTurn, channels, frames> (step);
+    }
+};
+
+// HalvesInTurn for channel counts of 8 m + 4 with every block of 8 rows in one pass and the 4 rows
+// left beside them, two frames to a register: rows 8 m … 8 m + 3 of frame 2 p in the low half of
+// register p and those of frame 2 p + 1 in the high half, each weight column's 4 rows in both
+// halves, and each pair of history values, already broadcast for the blocks of 8, blended into
+// their halves. The 4 rows then share the broadcasts and take whole registers instead of a pass of
+// their own at half width. Each element sees the operations of HalvesInTurn in their order, so the
+// bits are the same.
+template <int channels, int frames>
+struct HalvesWithPairedRest
+{
+    static_assert (channels % 8 == 4 && frames % 2 == 0);
+    static constexpr int blocks = channels / 8;
+    static constexpr int pairs = frames / 2;
+    static constexpr int rest = channels - 4; // the first of the 4 rows left
+    static constexpr int half = channels / 2;
+    static constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
+
+    // The 4 floats at `source` in both halves of a register.
+    __attribute__ ((always_inline)) static Floats8 twice (const float* source)
+    {
+        Floats4 four;
+        load (four, source);
+        return __builtin_shufflevector (four, four, 0, 1, 2, 3, 0, 1, 2, 3);
+    }
+
+    // The low half of a, the high half of b.
+    __attribute__ ((always_inline)) static Floats8 halves (const Floats8& a, const Floats8& b)
+    {
+        return __builtin_shufflevector (a, b, 0, 1, 2, 3, 12, 13, 14, 15);
+    }
+
+    __attribute__ ((always_inline)) static Floats8 splat (float e) { return Floats8 { e, e, e, e, e, e, e, e }; }
+
+    // sums = the terms k = from … to − 1 of A (column-major, `channels` rows) times the group's
+    // frames of x (frames `channels` apart), from the first upwards.
+    template <int from, int to>
+    __attribute__ ((always_inline)) static void terms (const float* a, const float* x, Floats8 (&sums)[blocks][frames],
+                                                       Floats8 (&restSums)[pairs])
+    {
+        const auto term = [&](int k, bool first) __attribute__ ((always_inline))
+        {
+            Floats8 w[blocks];
+#pragma GCC unroll 4
+            for (int b = 0; b < blocks; ++b)
+                load (w[b], a + k * channels + b * 8);
+            const Floats8 wRest = twice (a + k * channels + rest);
+#pragma GCC unroll 8
+            for (int p = 0; p < pairs; ++p)
+            {
+                Floats8 even = splat (x[(2 * p) * channels + k]);
+                Floats8 odd = splat (x[(2 * p + 1) * channels + k]);
+                // Kept as they are: the compiler would otherwise broadcast each value twice more
+                // into halves to insert instead of blending the two broadcasts.
+                asm("" : "+x"(even), "+x"(odd));
+#pragma GCC unroll 4
+                for (int b = 0; b < blocks; ++b)
+                {
+                    sums[b][2 * p] = first ? w[b] * even : sums[b][2 * p] + w[b] * even;
+                    sums[b][2 * p + 1] = first ? w[b] * odd : sums[b][2 * p + 1] + w[b] * odd;
+                }
+                const Floats8 both = halves (even, odd);
+                restSums[p] = first ? wRest * both : restSums[p] + wRest * both;
+            }
+        };
+        termsInTurn (from, to, term);
+    }
+
+    // result = high + low.
+    __attribute__ ((always_inline)) static void
+    product (const float* a, const float* x, Floats8 (&result)[blocks][frames], Floats8 (&restResult)[pairs])
+    {
+        Floats8 low[blocks][frames], restLow[pairs];
+        terms<0, half> (a, x, low, restLow);
+        terms<half, channels> (a, x, result, restResult);
+        addTo (result, restResult, low, restLow);
+    }
+
+    // to := to + from, the blocks' registers and the rest's.
+    __attribute__ ((always_inline)) static void addTo (Floats8 (&to)[blocks][frames], Floats8 (&restTo)[pairs],
+                                                       const Floats8 (&from)[blocks][frames],
+                                                       const Floats8 (&restFrom)[pairs])
+    {
+#pragma GCC unroll 4
+        for (int b = 0; b < blocks; ++b)
+#pragma GCC unroll 8
+            for (int f = 0; f < frames; ++f)
+                to[b][f] = to[b][f] + from[b][f];
+#pragma GCC unroll 8
+        for (int p = 0; p < pairs; ++p)
+            restTo[p] = restTo[p] + restFrom[p];
+    }
+
+    // The group's pre-activations from frame j: bias, the taps in order, the mix-in, stored.
+    __attribute__ ((always_inline)) static void preActivations (const TracerLayerStep& s, uint64_t j)
+    {
+        float* activated = s.activated + j * channels;
+        Floats8 z[blocks][frames], zRest[pairs];
+#pragma GCC unroll 4
+        for (int b = 0; b < blocks; ++b)
+        {
+            Floats8 bias;
+            load (bias, s.convBias + b * 8);
+#pragma GCC unroll 8
+            for (int f = 0; f < frames; ++f)
+                z[b][f] = bias;
+        }
+        {
+            const Floats8 bias = twice (s.convBias + rest);
+#pragma GCC unroll 8
+            for (int p = 0; p < pairs; ++p)
+                zRest[p] = bias;
+        }
+        for (uint64_t tap = 0; tap < s.taps; ++tap)
+        {
+            const uint64_t back = (s.taps - 1 - tap) * s.dilation;
+            Floats8 taken[blocks][frames], restTaken[pairs];
+            product (s.tapWeights + tap * square, s.current + (j * channels) - (back * channels), taken, restTaken);
+            addTo (z, zRest, taken, restTaken);
+        }
+#pragma GCC unroll 4
+        for (int b = 0; b < blocks; ++b)
+        {
+            Floats8 mix;
+            load (mix, s.mixWeight + b * 8);
+#pragma GCC unroll 8
+            for (int f = 0; f < frames; ++f)
+                z[b][f] = z[b][f] + mix * s.condition[j + uint64_t (f)];
+        }
+        {
+            const Floats8 mix = twice (s.mixWeight + rest);
+#pragma GCC unroll 8
+            for (int p = 0; p < pairs; ++p)
+            {
+                const Floats8 condition =
+                    halves (splat (s.condition[j + uint64_t (2 * p)]), splat (s.condition[j + uint64_t (2 * p + 1)]));
+                zRest[p] = zRest[p] + mix * condition;
+            }
+        }
+#pragma GCC unroll 4
+        for (int b = 0; b < blocks; ++b)
+#pragma GCC unroll 8
+            for (int f = 0; f < frames; ++f)
+                store (activated + f * channels + b * 8, z[b][f]);
+#pragma GCC unroll 8
+        for (int p = 0; p < pairs; ++p)
+        {
+            store (activated + (2 * p) * channels + rest,
+                   Floats4 { zRest[p][0], zRest[p][1], zRest[p][2], zRest[p][3] });
+            store (activated + (2 * p + 1) * channels + rest,
+                   Floats4 { zRest[p][4], zRest[p][5], zRest[p][6], zRest[p][7] });
+        }
+    }
+
+    // The group's projection onto the residual from frame j: (residual + product) + bias.
+    __attribute__ ((always_inline)) static void projection (const TracerLayerStep& s, uint64_t j)
+    {
+        Floats8 projected[blocks][frames], restProjected[pairs];
+        product (s.projectionWeight, s.activated + j * channels, projected, restProjected);
+#pragma GCC unroll 4
+        for (int b = 0; b < blocks; ++b)
+        {
+            Floats8 bias;
+            load (bias, s.projectionBias + b * 8);
+#pragma GCC unroll 8
+            for (int f = 0; f < frames; ++f)
+            {
+                const uint64_t at = (j + uint64_t (f)) * channels + uint64_t (b * 8);
+                Floats8 residual;
+                load (residual, s.current + at);
+                store (s.output + at, (residual + projected[b][f]) + bias);
+            }
+        }
+        const Floats8 bias = twice (s.projectionBias + rest);
+#pragma GCC unroll 8
+        for (int p = 0; p < pairs; ++p)
+        {
+            const uint64_t even = (j + uint64_t (2 * p)) * channels + uint64_t (rest);
+            const uint64_t odd = even + uint64_t (channels);
+            Floats4 residualEven, residualOdd;
+            load (residualEven, s.current + even);
+            load (residualOdd, s.current + odd);
+            const Floats8 residual = __builtin_shufflevector (residualEven, residualOdd, 0, 1, 2, 3, 4, 5, 6, 7);
+            const Floats8 result = (residual + restProjected[p]) + bias;
+            store (s.output + even, Floats4 { result[0], result[1], result[2], result[3] });
+            store (s.output + odd, Floats4 { result[4], result[5], result[6], result[7] });
+        }
+    }
+
+    static void layer (const TracerLayerStep& step)
+    {
+        layerInGroups<HalvesWithPairedRest, channels, frames> (step);
     }
 };
 #endif
@@ -1603,7 +1865,8 @@ void packedOrBlockedLayer (const TracerLayerStep& s)
 
 // With registers of 8 floats, the groups that measured fastest: 8 frames for 8 channels, 4 frames of
 // both row blocks for 16, 4 frames two row blocks at a time for 32 (6 or 12 frames, or 2 frames of
-// all four blocks, measured slower), 8 frames a block at a time for 12, 3 frames of all three blocks
+// all four blocks, measured slower), 4 frames for 12 with its last 4 rows paired beside the block of
+// 8 (Heavy about 1.02 times as fast as 8 frames a block at a time, 6 or 8 frames no faster), 3 frames of all three blocks
 // for 24 (each history value's broadcast, which takes a slot of the multiply and add ports on Zen 3,
 // feeds three products: Heavy about 1.07 times as fast as 8 frames a block at a time; 2 or 4 frames
 // of all three blocks measured slower).
@@ -1637,7 +1900,7 @@ constexpr TracerKernels::LayerKernel twentyFourChannelLayer =
 #endif
 constexpr TracerKernels::LayerKernel twelveChannelLayer =
 #if TRACER_LANES == 8
-    HalvesInTurn<12, 8, 1>::layer;
+    HalvesWithPairedRest<12, 4>::layer;
 #else
     packedOrBlockedLayer<12>;
 #endif
