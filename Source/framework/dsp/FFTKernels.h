@@ -40,6 +40,9 @@ struct RealFFTTables
     const T* rotationSin = 0;          // k = 0 .. n/2 - 1: sin (2 pi k / n)
     const T* halfRotationCos = 0;      // k = 0 .. n/4: cos (2 pi k / n) / 2
     const T* halfRotationSin = 0;      // k = 0 .. n/4: sin (2 pi k / n) / 2
+    const T* scaledRotationCos = 0;    // k = 0 .. n/4 - 1: cos (2 pi k / n) times inverseRotationScale
+    const T* scaledRotationSin = 0;    // k = 0 .. n/4 - 1: sin (2 pi k / n) times inverseRotationScale
+    T inverseRotationScale = 0;        // (2/n) / 2: the inverse split's factor at the scale 2/n
     T* work[4] = {};                   // two complex scratch arrays (re, im, re, im) of n/2 values each
 };
 

@@ -116,9 +116,10 @@ bool RealFFT<T>::setSize (std::size_t n)
     const std::size_t forwardLaneValues = chosen.forwardLaneOrder != nullptr ? laneValues : 0;
     const std::size_t rotationValues = count;
     const std::size_t halfRotationValues = count / 2 + 1;
+    const std::size_t scaledRotationValues = count / 2;
     const std::size_t total = rounded (forwardStageValues) + rounded (inverseStageValues) + 2 * rounded (laneValues)
                               + 2 * rounded (forwardLaneValues) + 2 * rounded (rotationValues)
-                              + 2 * rounded (halfRotationValues);
+                              + 2 * rounded (halfRotationValues) + 2 * rounded (scaledRotationValues);
 
     const std::size_t workSpan = rounded (count) + workStagger<T>;
     AlignedBuffer<T> newTables, newWork;
@@ -188,6 +189,18 @@ bool RealFFT<T>::setSize (std::size_t n)
     }
     t.halfRotationCos = halfCos;
     t.halfRotationSin = halfSin;
+    // The same multiplies as the inverse split's by the scale it is given, so the results are the same.
+    const T rotationScale = T (2.0 / double (n)) * T (0.5);
+    T* scaledCos = halfSin + rounded (halfRotationValues);
+    T* scaledSin = scaledCos + rounded (scaledRotationValues);
+    for (std::size_t k = 0; k < scaledRotationValues; ++k)
+    {
+        scaledCos[k] = rotationCos[k] * rotationScale;
+        scaledSin[k] = rotationSin[k] * rotationScale;
+    }
+    t.scaledRotationCos = scaledCos;
+    t.scaledRotationSin = scaledSin;
+    t.inverseRotationScale = rotationScale;
     for (std::size_t i = 0; i < 4; ++i)
         t.work[i] = newWork.data() + i * workSpan;
 

@@ -287,14 +287,22 @@ TEST (RealFFT, ForcedFamiliesRunTheirOwnKernels)
 }
 
 // The inverse times a scale that is not a power of two gives that multiple of the inverse at 2/n,
-// to the rounding: the 256-bit family scales inside the transform rather than at its end.
+// to the rounding: the 256-bit family scales inside the transform rather than at its end. A power of
+// two times 2/n gives exactly that multiple, bit for bit (multiplying by a power of two rounds
+// nothing): there the 256-bit split takes its rotation at 2/n ready scaled from the tables and scales
+// it itself at any other scale, and the two must agree.
 template <typename T>
 void checkInverseScale()
 {
+    struct Factor
+    {
+        double value;
+        bool exact;
+    };
     for (SimdVariant variant : supportedVariants())
     {
         ScopedSimdVariant forced (variant);
-        for (size_t n : { 2u, 16u, 64u, 1024u, 4096u })
+        for (size_t n : { 2u, 16u, 64u, 512u, 1024u, 2048u, 4096u })
         {
             RealFFT<T> fft;
             ASSERT_TRUE (fft.setSize (n));
@@ -302,13 +310,23 @@ void checkInverseScale()
             const std::vector<T> x (x64.begin(), x64.end());
             std::vector<T> re (n / 2 + 1), im (n / 2 + 1), unit (n), scaled (n);
             fft.forward (x.data(), re.data(), im.data());
-            const double factor = 0.3;
             fft.inverse (re.data(), im.data(), unit.data(), T (2.0 / double (n)));
-            fft.inverse (re.data(), im.data(), scaled.data(), T (factor * 2.0 / double (n)));
-            double worst = 0.0;
-            for (size_t i = 0; i < n; ++i)
-                worst = std::max (worst, std::abs (double (scaled[i]) - factor * double (unit[i])));
-            EXPECT_LT (worst, factor * roundTripTolerance<T> (n)) << SimdDispatch::getName (variant) << " n " << n;
+            for (const Factor factor : { Factor { 0.3, false }, Factor { 2.0, true }, Factor { 0.25, true } })
+            {
+                fft.inverse (re.data(), im.data(), scaled.data(), T (factor.value * 2.0 / double (n)));
+                double worst = 0.0;
+                size_t differing = 0;
+                for (size_t i = 0; i < n; ++i)
+                {
+                    worst = std::max (worst, std::abs (double (scaled[i]) - factor.value * double (unit[i])));
+                    differing += scaled[i] != T (factor.value) * unit[i] ? 1u : 0u;
+                }
+                if (factor.exact)
+                    EXPECT_EQ (differing, 0u) << SimdDispatch::getName (variant) << " n " << n << " x " << factor.value;
+                else
+                    EXPECT_LT (worst, factor.value * roundTripTolerance<T> (n))
+                        << SimdDispatch::getName (variant) << " n " << n;
+            }
         }
     }
 }
