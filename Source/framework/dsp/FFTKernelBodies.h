@@ -10,6 +10,18 @@
 
 #define NORVEX_KERNEL inline __attribute__ ((always_inline))
 
+// The functions between NORVEX_KERNEL_SCHEDULED_BEGIN and _END have GCC order their instructions
+// before register allocation as well (keeping an eye on the registers in use), not only after it: the
+// order changes, the operations do not. (clang has no such switch per function; there they are empty.)
+#if defined(__GNUC__) && ! defined(__clang__)
+#define NORVEX_KERNEL_SCHEDULED_BEGIN \
+    _Pragma ("GCC push_options") _Pragma ("GCC optimize (\"schedule-insns\", \"sched-pressure\")")
+#define NORVEX_KERNEL_SCHEDULED_END _Pragma ("GCC pop_options")
+#else
+#define NORVEX_KERNEL_SCHEDULED_BEGIN
+#define NORVEX_KERNEL_SCHEDULED_END
+#endif
+
 // Radix of the column stages, as measured: 8 (fewer passes over the data) except for the 128-bit
 // family, whose radix-8 butterfly spills too much of the 16 registers of x86-64.
 constexpr int stageRadix = NORVEX_KERNEL_VECTOR_BYTES == 16 ? 4 : 8;
@@ -291,6 +303,12 @@ struct ComplexVec
     Vec<T, W> re, im;
 };
 
+// The radix-8 stage of the 256-bit family (butterflyEight, frugalStageEight) is scheduled (see
+// NORVEX_KERNEL_SCHEDULED_BEGIN): its chains of dependent steps then overlap better (the 256-bit
+// inverse in double ran 3 % faster at 1024 points and 1 % at 2048 on a Zen 3 core; the forward, at
+// 2048 points and up, about 1 %). Scheduling the other passes made them slower or no faster.
+NORVEX_KERNEL_SCHEDULED_BEGIN
+
 // A radix-8 butterfly that keeps few values alive at once, for vector units with sixteen registers:
 // the even outputs from the sums x[k] + x[k + 4], then the odd outputs from the differences, each
 // half reading its inputs again (cheap, from cache) instead of keeping all sixteen vectors of the
@@ -375,6 +393,8 @@ void frugalStageEight (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, st
         }
     }
 }
+
+NORVEX_KERNEL_SCHEDULED_END
 
 // radixStage of radix 4 from split arrays past the first stage, addressed as frugalStageEight is: four
 // moving addresses, the inputs and outputs at multiples of span and stride from them, and the stage's
