@@ -19,8 +19,10 @@
 //     multiply-adds per second (printed, not judged).
 //
 // Every check is made per width of kernels the processor runs (check/Goals.cpp holds each width's
-// goals): 256 bits on any processor with AVX2, the AVX2 kernels forced, and 512 bits where the
-// processor has AVX-512, as it chooses its kernels there. The plain yardsticks are built for the width
+// goals): 128 bits on every x86-64 processor, the 128-bit kernels forced (their FFT against FFTW
+// without its vector code, and no shares: that width has no fused multiply-add loop), 256 bits on any
+// processor with AVX2, the AVX2 kernels forced, and 512 bits where the processor has AVX-512, as it
+// chooses its kernels there. The plain yardsticks are built for the width
 // of the rows they stand beside: a core with turbo to spare clocks narrower code higher, and a yardstick
 // of another width would move with the machine's load rather than with the code.
 //
@@ -29,8 +31,8 @@
 // tier. The coarse tier (--coarse, which the test suite runs on whatever machine it has) takes fewer
 // sizes and rounds and goals set on loaded cores, as far below what a kernel twice as slow gives.
 //
-// A ratio over its goal fails the check, and so does a run that judges nothing (a processor without
-// AVX2): exit status 1. Usage:
+// A ratio over its goal fails the check, and so does a run on x86-64 that judges nothing: exit
+// status 1. Usage:
 //   corvane_bench_check [--coarse] [--quick] [--slower WHAT=FACTOR]...
 // --quick: fewer sizes and rounds, to see that the checks run (judged as the fine tier);
 // --slower: times the named work FACTOR times over (network, trainer, fft-forward or fft-inverse), to
@@ -171,6 +173,13 @@ int pacedPasses (const Settings& settings)
 // 1.6 times each, and their mean by at most 1.3 times. Each precision alone has a goal that a transform
 // twice as slow goes over (check/Goals.cpp holds the goals of each width).
 
+// FFTW's estimated plans, the yardstick of a width's transforms. The 128-bit rows measure against
+// FFTW without its vector code: with it FFTW runs the machine's widest vectors, whatever width ours run.
+unsigned yardstickPlanning (const WidthGoals& width)
+{
+    return width.variant == Norvex::SimdVariant::Vector128 ? FFTW_ESTIMATE | FFTW_NO_SIMD : FFTW_ESTIMATE;
+}
+
 // One transform (a precision, a size, forward or inverse): ours, with the width's kernels, beside
 // FFTW's two estimated plans of it, timed over several passes. Each pass sets up its own arrays, tables
 // and plans, and keeps the earlier passes' so that it lands on other memory: one set-up now and then
@@ -189,7 +198,7 @@ private:
     // Each round gives ours over the faster of FFTW's plans in that round.
     void timeRounds() override
     {
-        setUps.push_back (std::make_unique<SetUp> (n, inverse));
+        setUps.push_back (std::make_unique<SetUp> (n, inverse, yardstickPlanning (width)));
         SetUp& s = *setUps.back();
         auto transform = [this, &s]
         {
@@ -209,9 +218,9 @@ private:
 
     struct SetUp
     {
-        SetUp (std::size_t n, bool inverse)
+        SetUp (std::size_t n, bool inverse, unsigned planning)
             : in { int (n) }, re { int (n / 2 + 1) }, im { int (n / 2 + 1) }, out { int (n) },
-              fftw (n, inverse, FFTW_ESTIMATE)
+              fftw (n, inverse, planning)
         {
             fft.setSize (n);
             const auto x = corvane::bench::benchSignal<T> (n);
@@ -307,6 +316,8 @@ struct PeakLoop
         multiplyAdds = 0.5 * flopsPerRound * double (rounds);
     }
     void operator()() const { corvane::bench::fmaPeakLoopOf (width, rounds); }
+    // False for a width without a fused multiply-add loop (128 bits): it has no shares.
+    bool timed() const { return rounds > 0; }
 
     Norvex::SimdVariant width;
     std::int64_t rounds = 0;
@@ -446,21 +457,24 @@ void checkArchitectures (const Settings& settings, const WidthGoals& width, std:
             continue;
         ArchitecturePlay play (architecture);
         auto timed = timedOver (factor, play);
-        const auto rows = PairedCpuTiming::interleavedRounds (2e-3, rounds, timed, standardTimed, peak);
         std::vector<double> overStandard, ownShare, standardShare;
-        for (const auto& r : rows)
-        {
-            overStandard.push_back (r[0] / r[1]);
-            ownShare.push_back (share (architecture.multiplyAddsPerSample(), r[0], r[2]));
-            standardShare.push_back (share (standard->multiplyAddsPerSample(), r[1], r[2]));
-        }
+        if (peak.timed())
+            for (const auto& r : PairedCpuTiming::interleavedRounds (2e-3, rounds, timed, standardTimed, peak))
+            {
+                overStandard.push_back (r[0] / r[1]);
+                ownShare.push_back (share (architecture.multiplyAddsPerSample(), r[0], r[2]));
+                standardShare.push_back (share (standard->multiplyAddsPerSample(), r[1], r[2]));
+            }
+        else
+            for (const auto& r : PairedCpuTiming::interleavedRounds (2e-3, rounds, timed, standardTimed))
+                overStandard.push_back (r[0] / r[1]);
         for (const auto& goal : width.architectures)
             if (architecture.name == goal.name)
                 checks.push_back ({ rowName (width, "trace " + architecture.name + ": CPU over the Standard's"),
                                     corvane::bench::medianOf (overStandard), goal.overStandard, true });
-        if (&architecture == &architectures.front())
+        if (peak.timed() && &architecture == &architectures.front())
             printShare (width, *standard, standardShare);
-        if (architecture.multiplyAddsPerSample() >= 3000.0)
+        if (peak.timed() && architecture.multiplyAddsPerSample() >= 3000.0)
             printShare (width, architecture, ownShare);
         for (const auto& goal : width.shares)
             if (architecture.name == goal.name)
@@ -555,8 +569,8 @@ int main (int argc, char** argv)
     const auto widths = corvane::bench::judgedWidths();
     if (widths.empty())
     {
-        std::printf ("nothing timed: this processor runs no width of kernels with goals (256 bits with AVX2, "
-                     "512 bits with AVX-512)\n");
+        std::printf ("nothing timed: this processor runs no width of kernels with goals (128 bits on every "
+                     "x86-64 processor, 256 bits with AVX2, 512 bits with AVX-512)\n");
 #if defined(__x86_64__)
         return judged ? 1 : 0;
 #else
@@ -592,7 +606,7 @@ int main (int argc, char** argv)
 #if CORVANE_BENCH_HAVE_FFTW
         transforms[w]->addChecks (checks);
 #endif
-        if (! settings.coarse)
+        if (! settings.coarse && PeakLoop (width.variant, 2e-3).timed())
             std::printf ("for the notes, %s: the network's inference runs at %.2f of the multiply-add loop\n",
                          width.name, networks[w]->peakShare (settings.quick ? 3 : 9));
         checks.push_back ({ rowName (width, "trace network inference: ours / the plain network"),

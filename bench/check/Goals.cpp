@@ -84,12 +84,51 @@ const WidthGoals avx2Goals {
     // 1.5 times over 0.344-0.355); 32/16 read 0.540-0.611 (timed 1.5 times over 0.393-0.403).
     { { "Deep", 0.431 }, { "32/16", 0.5 } },
 };
+
+#if defined(__x86_64__)
+// The 128-bit goals (SSE2, which every x86-64 processor runs, so that no such processor judges
+// nothing), the 128-bit kernels forced, against the yardsticks built for the x86-64 baseline, and FFTW
+// without its vector code: FFTW's own choice would be the machine's widest, so the ratio would move
+// with the machine and not with our code. Set the same way as the 256-bit goals, from 19 runs on a Zen 3
+// server core, about half of them with a busy loop sharing it, at a load of 20 to 40 on the whole
+// machine: the transforms read 0.285-1.359, the network 0.337-0.348, the trainer 0.354-0.366, Light
+// 0.587-0.596, Feather 0.275-0.279, 4/2 0.132-0.136, Heavy 1.944-2.101, Deep 1.570-1.613. The coarse
+// tier's from 10 runs on two cores with two busy loops sharing them: the network 0.337-0.349, the
+// trainer 0.348-0.364, the transforms 0.452-0.672.
+const WidthGoals vector128Goals {
+    Norvex::SimdVariant::Vector128,
+    "128-bit",
+    true,
+    {
+        { 64, 1.037, 1.353, 1.499, 2.012, 1.032, 1.293 },
+        { 128, 0.730, 0.748, 1.136, 1.192, 0.676, 0.676 },
+        { 256, 0.597, 0.833, 0.897, 1.290, 0.572, 0.774 },
+        { 512, 0.646, 0.808, 1.033, 1.221, 0.580, 0.766 },
+        { 1024, 0.718, 0.629, 1.113, 0.997, 0.666, 0.572 },
+        { 2048, 0.639, 0.628, 1.005, 1.053, 0.584, 0.539 },
+        { 4096, 0.567, 0.565, 0.891, 0.905, 0.519, 0.508 },
+        { 8192, 0.577, 0.553, 0.887, 0.834, 0.539, 0.526 },
+        { 16384, 0.468, 0.440, 0.640, 0.642, 0.489, 0.431 },
+    },
+    { { 256, 0.723, 1.000 }, { 4096, 0.687, 0.683 } },
+    0.426,
+    0.512,
+    0.448,
+    0.530,
+    { { "Light", 0.738 }, { "Feather", 0.345 }, { "4/2", 0.167 }, { "Heavy", 2.508 }, { "Deep", 1.984 } },
+    {},
+};
+#endif
 } // namespace
 
 std::vector<const WidthGoals*> judgedWidths()
 {
     std::vector<const WidthGoals*> widths;
+#if defined(__x86_64__)
+    for (const WidthGoals* goals : { &avx512Goals, &avx2Goals, &vector128Goals })
+#else
     for (const WidthGoals* goals : { &avx512Goals, &avx2Goals })
+#endif
         if (Norvex::SimdDispatch::isSupported (goals->variant))
             widths.push_back (goals);
     return widths;

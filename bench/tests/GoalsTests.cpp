@@ -26,18 +26,19 @@ bool hasFftSize (const WidthGoals& width, std::size_t size)
     return std::any_of (width.fft.begin(), width.fft.end(), [size] (const auto& g) { return g.size == size; });
 }
 
-TEST (BenchGoals, EveryWidthThisProcessorRunsOfTwoHundredFiftySixBitsOrMoreIsJudged)
+TEST (BenchGoals, EveryVectorWidthThisProcessorRunsIsJudged)
 {
 #if defined(__x86_64__)
-    ASSERT_TRUE (SimdDispatch::isSupported (SimdVariant::Avx2))
-        << "the goals start at 256 bits: on a processor without AVX2 the check would judge nothing";
+    // 128 bits is every x86-64 processor's: with AVX2 or without, the check judges something.
+    for (const SimdVariant variant : { SimdVariant::Vector128, SimdVariant::Avx2, SimdVariant::Avx512 })
+        EXPECT_EQ (judges (variant), SimdDispatch::isSupported (variant)) << SimdDispatch::getName (variant);
+    EXPECT_TRUE (judges (SimdVariant::Vector128));
 #else
     if (judgedWidths().empty())
         GTEST_SKIP() << "no goals for this processor family";
 #endif
     EXPECT_FALSE (judgedWidths().empty());
-    for (const SimdVariant variant : { SimdVariant::Avx2, SimdVariant::Avx512 })
-        EXPECT_EQ (judges (variant), SimdDispatch::isSupported (variant)) << SimdDispatch::getName (variant);
+    EXPECT_FALSE (judges (SimdVariant::Portable)) << "the plain kernels are no width of vectors";
 }
 
 TEST (BenchGoals, EveryJudgedWidthHasRowsInBothTiers)
