@@ -81,8 +81,11 @@ const WidthGoals avx2Goals {
     // others of 3,000 multiply-adds per sample or more read 0.44 to 0.53 and are printed only). Deep's
     // set again, as far below its lowest reading as above its highest over 1.5 (what a network 1.5
     // times slower reads at most), from 20 runs with a busy loop sharing the core: 0.497-0.547 (timed
-    // 1.5 times over 0.344-0.355); 32/16 read 0.540-0.611 (timed 1.5 times over 0.393-0.403).
-    { { "Deep", 0.431 }, { "32/16", 0.5 } },
+    // 1.5 times over 0.344-0.355); 32/16 read 0.540-0.611 (timed 1.5 times over 0.393-0.403). Heavy's
+    // the same way once its 12-channel layers took their last rows beside the block of 8: 0.50-0.56 in
+    // 20 runs with a busy loop sharing the core and 0.51-0.53 in 6 more, half of them busy (timed 1.5
+    // times over 0.36).
+    { { "Deep", 0.431 }, { "32/16", 0.5 }, { "Heavy", 0.436 } },
 };
 
 #if defined(__x86_64__)
