@@ -294,8 +294,13 @@ __attribute__ ((always_inline)) inline Floats minimum (const Floats& a, const Fl
 // leaves the negative ones, which as unsigned numbers grow with their magnitude, for the unsigned one
 // with −7.7539053's pattern. Each goes to any of Zen 3's four vector pipes, where the float minimum
 // takes one of the two multiply pipes that bind the activation.
+#if defined(__x86_64__) && TRACER_LANES == 8
 template <typename Floats>
-constexpr bool clampsOnBits = TRACER_LANES == 8 && (sizeof (Floats) == 16 || sizeof (Floats) == 32);
+constexpr bool clampsOnBits = sizeof (Floats) == 16 || sizeof (Floats) == 32;
+#else
+template <typename Floats>
+constexpr bool clampsOnBits = false;
+#endif
 
 template <typename Floats, typename Ints>
 __attribute__ ((always_inline)) inline Floats signedClamp (const Floats& x)
@@ -314,6 +319,7 @@ __attribute__ ((always_inline)) inline Floats signedClamp (const Floats& x)
         return (Floats) __builtin_ia32_pminud256 (__builtin_ia32_pminsd256 ((Ints) x, upper), lower);
 #endif
 #else
+    static_assert (clampsOnBits<Floats>, "called only where the clamp keeps the sign");
     return x;
 #endif
 }
