@@ -316,7 +316,9 @@ struct PeakLoop
         multiplyAdds = 0.5 * flopsPerRound * double (rounds);
     }
     void operator()() const { corvane::bench::fmaPeakLoopOf (width, rounds); }
-    // False for a width without a fused multiply-add loop (128 bits): it has no shares.
+    // Whether the width has a fused multiply-add loop (128 bits has none, so it has no shares), and
+    // whether this one is timed.
+    static bool exists (Norvex::SimdVariant width) { return corvane::bench::fmaPeakLoopOf (width, 1) > 0.0; }
     bool timed() const { return rounds > 0; }
 
     Norvex::SimdVariant width;
@@ -355,7 +357,6 @@ struct ArchitecturePlay
     {
         Norvex::loadTraceModel (model, corvane::test::writeTraceDocument (stages, options));
         toneSecond<double>();
-        toneSecond<float>();
     }
     explicit ArchitecturePlay (const corvane::test::TraceArchitecture& architecture)
         : ArchitecturePlay (architecture.stages, architecture.documentOptions())
@@ -384,6 +385,7 @@ public:
           factor (slowerFactor (settings, "network")),
           reference (corvane::bench::ReferenceWaveNet::create (standard.stages, blockLength, width.variant))
     {
+        toneSecond<float>(); // made before the rounds are timed, as the play's
     }
 
     // For the notes: the player's share of the width's multiply-add loop, the fastest rounds of each.
@@ -606,7 +608,7 @@ int main (int argc, char** argv)
 #if CORVANE_BENCH_HAVE_FFTW
         transforms[w]->addChecks (checks);
 #endif
-        if (! settings.coarse && PeakLoop (width.variant, 2e-3).timed())
+        if (! settings.coarse && PeakLoop::exists (width.variant))
             std::printf ("for the notes, %s: the network's inference runs at %.2f of the multiply-add loop\n",
                          width.name, networks[w]->peakShare (settings.quick ? 3 : 9));
         checks.push_back ({ rowName (width, "trace network inference: ours / the plain network"),
