@@ -8,13 +8,15 @@ namespace Norvex
 {
 // The stages of a column transform of `rows` points: `stages` stages with twiddles, of radix
 // radices[0], radices[1], ... (4 or 8) from the full length down, then one last stage of radix `last`
-// (1 .. 8, every twiddle 1), which the lane stage takes over when lastWithLanes is set.
+// (1 .. 8, every twiddle 1), which the lane stage takes over when lastWithLanes is set. Where
+// lastWithLaneTwiddles is set, the inverse's last stage applies the lane stage's twiddles itself.
 struct RealFFTStagePlan
 {
     unsigned char radices[30] = {};
     unsigned char stages = 0;
     unsigned char last = 1;
     bool lastWithLanes = false;
+    bool lastWithLaneTwiddles = false;
 };
 
 // Everything a real-FFT kernel reads besides its data; built by RealFFT::setSize. The complex
