@@ -1,6 +1,7 @@
 #include "framework/dsp/RealFFT.h"
 
 #include "DftReference.h"
+#include "WideFFTKernelsOnAvx2.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,14 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace
 {
 using Norvex::RealFFT;
+using Norvex::ScopedRealFFTFamily;
 using Norvex::ScopedSimdVariant;
 using Norvex::SimdDispatch;
 using Norvex::SimdVariant;
@@ -62,14 +65,21 @@ struct SizeAndVariant
 {
     size_t size;
     SimdVariant variant;
+    // The 512-bit family's bodies on 256-bit registers (WideFFTKernelsOnAvx2.h) in place of the variant's.
+    bool wideOnAvx2 = false;
 };
 
+// Every size for every variant the processor runs, then for the 512-bit bodies on 256-bit registers
+// where it runs them: the 512-bit family's rounding is checked on every machine with AVX2.
 std::vector<SizeAndVariant> everySizeAndVariant()
 {
     std::vector<SizeAndVariant> cases;
     for (SimdVariant v : supportedVariants())
         for (size_t n = 2; n <= 16384; n *= 2)
             cases.push_back ({ n, v });
+    if (Norvex::wideRealFFTOnAvx2() != nullptr)
+        for (size_t n = 2; n <= 16384; n *= 2)
+            cases.push_back ({ n, SimdVariant::Avx2, true });
     return cases;
 }
 
@@ -79,13 +89,16 @@ protected:
     template <typename T>
     void checkAgainstDirectSum()
     {
-        const auto [n, variant] = GetParam();
+        const auto [n, variant, wideOnAvx2] = GetParam();
         const DftBins& expected = referenceSpectrum (n);
         const auto x64 = randomSignal (n, unsigned (n));
         const std::vector<T> x (x64.begin(), x64.end());
 
         ScopedSimdVariant forced (variant);
         ASSERT_TRUE (forced.isActive());
+        std::optional<ScopedRealFFTFamily> wide;
+        if (wideOnAvx2)
+            wide.emplace (*Norvex::wideRealFFTOnAvx2());
         RealFFT<T> fft;
         ASSERT_TRUE (fft.setSize (n));
         EXPECT_EQ (fft.getVariant(), variant);
@@ -130,9 +143,11 @@ TEST_P (RealFFTCases, FloatMatchesDirectSumAndRoundTrips)
 }
 
 INSTANTIATE_TEST_SUITE_P (PowersOfTwo, RealFFTCases, ::testing::ValuesIn (everySizeAndVariant()),
-                          [] (const ::testing::TestParamInfo<SizeAndVariant>& info) {
-                              return std::string (SimdDispatch::getName (info.param.variant)) + "_"
-                                     + std::to_string (info.param.size);
+                          [] (const ::testing::TestParamInfo<SizeAndVariant>& info)
+                          {
+                              return std::string (info.param.wideOnAvx2 ? "WideOnAvx2"
+                                                                        : SimdDispatch::getName (info.param.variant))
+                                     + "_" + std::to_string (info.param.size);
                           });
 
 // Every family computes the same transform: the results agree to rounding.
@@ -284,6 +299,28 @@ TEST (RealFFT, ForcedFamiliesRunTheirOwnKernels)
 {
     checkFamilyChoice<double>();
     checkFamilyChoice<float>();
+}
+
+// The 512-bit bodies on 256-bit registers take the widest lanes whose transform fits (n/2 points of at
+// least 16 rows per 16 lanes, 4 per 8, 4 per 4, 2 per 2): 64-byte vectors, 8 doubles from 128 points
+// and 16 floats from 512, as the 512-bit family does.
+TEST (RealFFT, TheWideBodiesOnAvx2RunTheirWidestVectors)
+{
+    const Norvex::RealFFTFamily* wide = Norvex::wideRealFFTOnAvx2();
+    if (wide == nullptr)
+        GTEST_SKIP() << "the processor runs no 256-bit instructions with fused multiply-adds";
+    ScopedRealFFTFamily scope (*wide);
+    for (size_t n = 2; n <= 16384; n *= 2)
+    {
+        RealFFT<double> doubles;
+        RealFFT<float> floats;
+        ASSERT_TRUE (doubles.setSize (n));
+        ASSERT_TRUE (floats.setSize (n));
+        const size_t points = n / 2;
+        const size_t lanes = points >= 256 ? 16 : points >= 64 ? 8 : points >= 16 ? 4 : points >= 4 ? 2 : 1;
+        EXPECT_EQ (doubles.getLanes(), std::min<size_t> (lanes, 8)) << n;
+        EXPECT_EQ (floats.getLanes(), lanes) << n;
+    }
 }
 
 // The inverse times a scale that is not a power of two gives that multiple of the inverse at 2/n,
