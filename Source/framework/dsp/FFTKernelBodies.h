@@ -409,18 +409,22 @@ NORVEX_KERNEL_SCHEDULED_END
 // three twiddles per column set broadcast once. The general stage's eight input and eight output
 // addresses overflow the general registers and reload from the stack on every step (at 2048 points
 // this pass ran about a quarter faster this way on a Zen 3 core); the operations are the same.
-template <typename T, int W>
+// InPlace (y = x): output r of each butterfly goes where its input r came from, y[q + s (p + r m)],
+// instead of to its sorted place y[q + s (4 p + r)], so no second pair of arrays comes into the caches;
+// the stages after it read the rows from there (FoldedRows).
+template <typename T, int W, bool InPlace = false>
 void movingStageFour (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
 {
     using V = Vec<T, W>;
     const std::size_t stride = s * W;
     const std::size_t span = s * m * W;
+    const std::size_t outStride = InPlace ? span : stride;
     for (std::size_t p = 0; p < m; ++p, twiddles += 6)
     {
         const T* inR = xr + p * stride;
         const T* inI = xi + p * stride;
-        T* outR = yr + 4 * p * stride;
-        T* outI = yi + 4 * p * stride;
+        T* outR = yr + (InPlace ? 1 : 4) * p * stride;
+        T* outI = yi + (InPlace ? 1 : 4) * p * stride;
         const T* const end = inR + stride;
         const V w1r = splat<T, W> (twiddles[0]), w1i = splat<T, W> (twiddles[1]);
         const V w2r = splat<T, W> (twiddles[2]), w2i = splat<T, W> (twiddles[3]);
@@ -437,12 +441,12 @@ void movingStageFour (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std
             smallDft<T, W, 4> (re, im);
             store<T, W> (outR, re[0]);
             store<T, W> (outI, im[0]);
-            store<T, W> (outR + stride, w1r * re[1] - w1i * im[1]);
-            store<T, W> (outI + stride, w1r * im[1] + w1i * re[1]);
-            store<T, W> (outR + 2 * stride, w2r * re[2] - w2i * im[2]);
-            store<T, W> (outI + 2 * stride, w2r * im[2] + w2i * re[2]);
-            store<T, W> (outR + 3 * stride, w3r * re[3] - w3i * im[3]);
-            store<T, W> (outI + 3 * stride, w3r * im[3] + w3i * re[3]);
+            store<T, W> (outR + outStride, w1r * re[1] - w1i * im[1]);
+            store<T, W> (outI + outStride, w1r * im[1] + w1i * re[1]);
+            store<T, W> (outR + 2 * outStride, w2r * re[2] - w2i * im[2]);
+            store<T, W> (outI + 2 * outStride, w2r * im[2] + w2i * re[2]);
+            store<T, W> (outR + 3 * outStride, w3r * re[3] - w3i * im[3]);
+            store<T, W> (outI + 3 * outStride, w3r * im[3] + w3i * re[3]);
         }
     }
 }
@@ -625,6 +629,14 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
     }
 }
 
+// Where row n of the column transforms lies after a middle stage of radix `radix` run in place
+// (movingStageFour with InPlace, s rows apart, m the last stage's radix): n = q + s r + s radix j (q < s, r < radix,
+// j < m) lies at q + s (j + m r). s = 0: every row at its own place.
+struct FoldedRows
+{
+    std::size_t s = 0, radix = 1, m = 1;
+};
+
 // The lane transforms of the column transforms' rows (yr, yi): see laneBlock.
 template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false, bool RowsTwiddled = false>
 void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin, T scale)
@@ -644,6 +656,36 @@ void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const 
         laneBlock<T, W, ToInterleavedSwapped, Unscaled, RowsTwiddled> (re, im, block, zr, zi, rows, laneCos, laneSin,
                                                                        factor);
     }
+}
+
+// laneStage for rows placed as FoldedRows describes (s a multiple of W): the rows are read in the order
+// they lie in, each block written where its rows belong (reading them in their own order measured
+// slower).
+template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false>
+void foldedLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin,
+                      T scale, FoldedRows folded)
+{
+    using V = Vec<T, W>;
+    const V factor = splat<T, W> (scale);
+    const T* fromR = yr;
+    const T* fromI = yi;
+    for (std::size_t r = 0; r < folded.radix; ++r)
+        for (std::size_t j = 0; j < folded.m; ++j, fromR += folded.s * W, fromI += folded.s * W)
+        {
+            for (std::size_t q = 0; q < folded.s; q += W)
+            {
+                const std::size_t block = q + folded.s * (r + folded.radix * j);
+                V re[W], im[W];
+#pragma GCC unroll 16
+                for (int t = 0; t < W; ++t)
+                {
+                    const std::size_t at = (q + blockRow<T, W, ToInterleavedSwapped> (t)) * W;
+                    re[t] = load<T, W> (fromR + at);
+                    im[t] = load<T, W> (fromI + at);
+                }
+                laneBlock<T, W, ToInterleavedSwapped, Unscaled> (re, im, block, zr, zi, rows, laneCos, laneSin, factor);
+            }
+        }
 }
 
 // Output r of the last column stage (radix R of 2 or 4, every twiddle 1; the same operations as
@@ -817,6 +859,27 @@ int columnStages (const RealFFTTables<T>& tables, const RealFFTStagePlan& plan, 
     else if (length == 2)
         lastStage<T, W, 2> (re0, im0, rows / 2);
     return 1;
+}
+
+// columnStages for a plan of radix R1, 4 and a last 8 with the radix-4 stage in place, then the last
+// stage in place on each of the four groups it leaves (their rows R1 apart): the result, in (re1, im1),
+// has its rows where FoldedRows { R1, 4, 8 } says.
+template <typename T, int W>
+void foldedColumnStages (const RealFFTTables<T>& tables, const RealFFTStagePlan& plan, const T* twiddles, T* re0,
+                         T* im0, T* re1, T* im1)
+{
+    const std::size_t rows = tables.size / 2 / W;
+    const std::size_t first = plan.radices[0];
+    const std::size_t m = rows / first;
+    if (first == 8)
+        columnStage<T, W, 8> (false, re0, im0, re1, im1, 1, m, twiddles);
+    else
+        columnStage<T, W, 4> (false, re0, im0, re1, im1, 1, m, twiddles);
+    twiddles += 2 * (first - 1) * m;
+    movingStageFour<T, W, true> (re1, im1, re1, im1, first, m / 4, twiddles);
+    const std::size_t group = first * (m / 4) * W;
+    for (std::size_t r = 0; r < 4; ++r)
+        lastStage<T, W, 8> (re1 + r * group, im1 + r * group, first);
 }
 
 // The family's plan of column stages for `rows` rows of W lanes: stages of stageRadix while more than
@@ -1194,6 +1257,12 @@ NORVEX_KERNEL bool overlaps (const T* a, std::size_t aCount, const T* b, std::si
 // pass made it 20-30 % slower.
 template <int W>
 constexpr bool twiddlesInLastStage = NORVEX_KERNEL_VECTOR_BYTES == 32 && W > 1;
+// Whether the 256-bit family's inverse in double runs a plan of radix R1, 4 and a last 8 with its radix-4
+// stage in place (foldedColumnStages, FoldedRows), where the output can be scratch for the split: 2048
+// points ran 1-2 % faster on a Zen 3 core (the radix-4 stage about a quarter faster, the lane stage a little
+// slower); the results are the same. (Float at 4096 points gained nothing.)
+template <typename T, int W>
+constexpr bool foldsMiddleStage = NORVEX_KERNEL_VECTOR_BYTES == 32 && W > 1 && sizeof (T) == sizeof (double);
 constexpr std::size_t twiddledLastStageUpTo = 256; // complex values (n/2)
 
 template <typename T, int W>
@@ -1206,6 +1275,11 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     T* im = tables.work[1];
     T* otherRe = tables.work[2];
     T* otherIm = tables.work[3];
+    const RealFFTStagePlan& chosen = tables.inversePlan;
+    const bool foldMiddle = foldsMiddleStage<T, W> && chosen.stages == 2 && chosen.radices[1] == 4 && chosen.last == 8
+                            && ! chosen.lastWithLanes && ! chosen.lastWithLaneTwiddles && count > twiddledLastStageUpTo
+                            && ! overlaps (output, 2 * count, real, count + 1)
+                            && ! overlaps (output, 2 * count, imag, count + 1);
     if constexpr (outputAsScratch<W>)
     {
         // The output's n values serve as scratch until the lane stage writes them: fewer arrays in
@@ -1214,7 +1288,15 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
         // ends in tables.work. With an odd number of stages the split itself writes there, so only
         // an output apart from the input qualifies (the split reads the input to its end); then the
         // real parts go to the output and the imaginary parts to scratch (as measured).
-        if (tables.inversePlan.stages % 2 == 0)
+        if (foldMiddle)
+        {
+            // One exchange of arrays, as for an odd number of stages.
+            otherRe = re;
+            otherIm = im;
+            re = output;
+            im = tables.work[2];
+        }
+        else if (tables.inversePlan.stages % 2 == 0)
         {
             otherRe = output;
             otherIm = output + count;
@@ -1253,6 +1335,19 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     const bool twiddledLast = twiddlesInLastStage<W> && (count <= twiddledLastStageUpTo || plan.lastWithLaneTwiddles)
                               && ! plan.lastWithLanes && plan.last >= 2;
     plan.lastWithLanes = plan.lastWithLanes || twiddledLast;
+    if constexpr (foldsMiddleStage<T, W>)
+        if (foldMiddle)
+        {
+            foldedColumnStages<T, W> (tables, plan, tables.inverseStageTwiddles, im, re, otherIm, otherRe);
+            const FoldedRows folded { plan.radices[0], 4, 8 };
+            if (scaledSplit)
+                foldedLaneStage<T, W, true, true> (otherIm, otherRe, output, nullptr, count / W, tables.laneCos,
+                                                   tables.laneSin, T (1), folded);
+            else
+                foldedLaneStage<T, W, true> (otherIm, otherRe, output, nullptr, count / W, tables.laneCos,
+                                             tables.laneSin, scale * T (0.5), folded);
+            return;
+        }
     [[maybe_unused]] int lastRadix = columnStages<T, W> (tables, plan, tables.inverseStageTwiddles, nullptr, im, re,
                                                          otherIm, otherRe, viewRe, viewIm);
     if constexpr (twiddlesInLastStage<W>)
