@@ -1181,8 +1181,9 @@ NORVEX_KERNEL bool overlaps (const T* a, std::size_t aCount, const T* b, std::si
 
 // Whether the 256-bit family's inverse applies the lane stage's twiddles in its last column stage
 // (where the lane stage does not take that stage over): up to 512 points, where it measured faster
-// (256 points 8-10 %, 64 points 6 %, on a Zen 3 core). At 2048 and 4096 points it gained nothing, and
-// from 8192 points on, the tables read beside the data in that pass made it 20-30 % slower.
+// (256 points 8-10 %, 64 points 6 %, on a Zen 3 core), and where a measured plan asks for it. At 2048
+// and 4096 points it gained nothing, and from 8192 points on, the tables read beside the data in that
+// pass made it 20-30 % slower.
 template <int W>
 constexpr bool twiddlesInLastStage = NORVEX_KERNEL_VECTOR_BYTES == 32 && W > 1;
 constexpr std::size_t twiddledLastStageUpTo = 256; // complex values (n/2)
@@ -1241,8 +1242,8 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     // With the lane twiddles in the last stage, the column stages leave that stage to it as they would
     // leave it to the lanes.
     RealFFTStagePlan plan = tables.inversePlan;
-    const bool twiddledLast =
-        twiddlesInLastStage<W> && count <= twiddledLastStageUpTo && ! plan.lastWithLanes && plan.last >= 2;
+    const bool twiddledLast = twiddlesInLastStage<W> && (count <= twiddledLastStageUpTo || plan.lastWithLaneTwiddles)
+                              && ! plan.lastWithLanes && plan.last >= 2;
     plan.lastWithLanes = plan.lastWithLanes || twiddledLast;
     [[maybe_unused]] int lastRadix = columnStages<T, W> (tables, plan, tables.inverseStageTwiddles, nullptr, im, re,
                                                          otherIm, otherRe, viewRe, viewIm);
@@ -1271,12 +1272,13 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
         interleaveScaled<T, W> (viewIm, viewRe, output, count, scale * T (0.5));
 }
 
-// A plan of the 256-bit family: the stages' radices from the full length down, and whether the lane
-// stage takes over the last stage.
+// A plan of the 256-bit family: the stages' radices from the full length down, whether the lane
+// stage takes over the last stage, and whether the inverse's last stage applies the lane twiddles.
 struct MeasuredStagePlan
 {
     const char* radices;
     bool lastWithLanes;
+    bool lastWithLaneTwiddles = false;
 };
 
 // The 256-bit family's plans for 16 .. 2048 rows (entry log2 (rows) - 4), forward and inverse: the
@@ -1284,7 +1286,9 @@ struct MeasuredStagePlan
 // not, timed side by side on a Zen 3 core (thread CPU time, the fastest of 40 rounds). Against the
 // uniform plan they gained up to 20 % (double 8192 and 16384 points, float 512, 4096 and 16384
 // points); where none was faster beyond the noise the uniform plan stays. Fewer rows (64 points and
-// below) and more keep the uniform plan.
+// below) and more keep the uniform plan. The double inverse at 1024 points was measured again with the
+// lane twiddles in its last stage: radices 8 and 4 so, against FFTW's measured plans on a Zen 3 core,
+// 0.83-0.86 of its time where 8, 8 with the lanes took 0.85-0.92.
 constexpr MeasuredStagePlan measuredDoublePlans[2][8] = {
     {
         // forward
@@ -1299,14 +1303,14 @@ constexpr MeasuredStagePlan measuredDoublePlans[2][8] = {
     },
     {
         // inverse
-        { "8", true },    // 128 points
-        { "8", false },   // 256 points
-        { "8", false },   // 512 points
-        { "88", true },   // 1024 points
-        { "84", false },  // 2048 points
-        { "88", false },  // 4096 points
-        { "844", false }, // 8192 points
-        { "884", false }, // 16384 points
+        { "8", true },         // 128 points
+        { "8", false },        // 256 points
+        { "8", false },        // 512 points
+        { "84", false, true }, // 1024 points
+        { "84", false },       // 2048 points
+        { "88", false },       // 4096 points
+        { "844", false },      // 8192 points
+        { "884", false },      // 16384 points
     },
 };
 constexpr MeasuredStagePlan measuredFloatPlans[2][7] = {
@@ -1355,6 +1359,7 @@ RealFFTStagePlan stagePlanOf (std::size_t rows, bool inverse)
             }
             plan.last = (unsigned char) length;
             plan.lastWithLanes = plans[index].lastWithLanes;
+            plan.lastWithLaneTwiddles = plans[index].lastWithLaneTwiddles;
             return plan;
         }
     }

@@ -1,5 +1,6 @@
 #include "framework/dsp/FFTKernels.h"
 
+#include <atomic>
 #include <cstddef>
 #include <iterator>
 
@@ -60,17 +61,34 @@ KernelFamily familyFor (SimdVariant variant)
     return NORVEX_KERNEL_FAMILY (portable_kernels);
 }
 #undef NORVEX_KERNEL_FAMILY
+
+// The family a ScopedRealFFTFamily put in place of every variant's, or null.
+std::atomic<const RealFFTFamily*> substituteFamily { nullptr };
 } // namespace
+
+ScopedRealFFTFamily::ScopedRealFFTFamily (const RealFFTFamily& family)
+    : previous (substituteFamily.exchange (&family, std::memory_order_acq_rel))
+{
+}
+
+ScopedRealFFTFamily::~ScopedRealFFTFamily()
+{
+    substituteFamily.store (previous, std::memory_order_release);
+}
 
 template <>
 const RealFFTKernels<double>& getRealFFTKernels<double> (SimdVariant variant, std::size_t complexCount)
 {
+    if (const RealFFTFamily* substitute = substituteFamily.load (std::memory_order_acquire))
+        return substitute->realDouble (complexCount);
     return familyFor (variant).realDouble (complexCount);
 }
 
 template <>
 const RealFFTKernels<float>& getRealFFTKernels<float> (SimdVariant variant, std::size_t complexCount)
 {
+    if (const RealFFTFamily* substitute = substituteFamily.load (std::memory_order_acquire))
+        return substitute->realFloat (complexCount);
     return familyFor (variant).realFloat (complexCount);
 }
 

@@ -8,13 +8,15 @@ namespace Norvex
 {
 // The stages of a column transform of `rows` points: `stages` stages with twiddles, of radix
 // radices[0], radices[1], ... (4 or 8) from the full length down, then one last stage of radix `last`
-// (1 .. 8, every twiddle 1), which the lane stage takes over when lastWithLanes is set.
+// (1 .. 8, every twiddle 1), which the lane stage takes over when lastWithLanes is set. Where
+// lastWithLaneTwiddles is set, the inverse's last stage applies the lane stage's twiddles itself.
 struct RealFFTStagePlan
 {
     unsigned char radices[30] = {};
     unsigned char stages = 0;
     unsigned char last = 1;
     bool lastWithLanes = false;
+    bool lastWithLaneTwiddles = false;
 };
 
 // Everything a real-FFT kernel reads besides its data; built by RealFFT::setSize. The complex
@@ -71,9 +73,33 @@ struct SpectrumKernels
                                 const T* const* bIm, int pairs, int bins, bool accumulate);
 };
 
-// The real-FFT kernels of a variant for n/2 = complexCount points: the widest vectors that fit.
+// The real-FFT kernels of a variant for n/2 = complexCount points: the widest vectors that fit (or
+// those of the family a ScopedRealFFTFamily puts in place of every variant's).
 template <typename T>
 const RealFFTKernels<T>& getRealFFTKernels (SimdVariant variant, std::size_t complexCount);
+
+// A family's choice of real-FFT kernels by size, in both precisions.
+struct RealFFTFamily
+{
+    const RealFFTKernels<double>& (*realDouble) (std::size_t complexCount);
+    const RealFFTKernels<float>& (*realFloat) (std::size_t complexCount);
+};
+
+// Tests only: while one lives, getRealFFTKernels gives `family`'s kernels for every variant, a family
+// built outside the product (the 512-bit bodies compiled for 256-bit registers, say), so that the
+// transforms sized meanwhile run it; then the choice before. Made and ended on the thread that sizes
+// those transforms.
+class ScopedRealFFTFamily
+{
+public:
+    explicit ScopedRealFFTFamily (const RealFFTFamily& family);
+    ~ScopedRealFFTFamily();
+    ScopedRealFFTFamily (const ScopedRealFFTFamily&) = delete;
+    ScopedRealFFTFamily& operator= (const ScopedRealFFTFamily&) = delete;
+
+private:
+    const RealFFTFamily* previous;
+};
 
 template <typename T>
 const SpectrumKernels<T>& getSpectrumKernels (SimdVariant variant);

@@ -137,8 +137,23 @@ struct TracerKernels
 
     // The set for a variant; a variant this build has no kernels for gets the baseline set.
     static const TracerKernels& forVariant (SimdVariant variant);
-    // The set of SimdDispatch::active().
-    static const TracerKernels& active() { return forVariant (SimdDispatch::active()); }
+    // The set of SimdDispatch::active(), or the one a ScopedTracerKernels puts in its place.
+    static const TracerKernels& active();
+};
+
+// Tests only: while one lives, TracerKernels::active() gives `kernels`, a set built outside the product
+// (the 16-lane set compiled for 256-bit registers, say), so that models built meanwhile play it with
+// its own layout choices; then the set before. Made and ended on the thread that builds those models.
+class ScopedTracerKernels
+{
+public:
+    explicit ScopedTracerKernels (const TracerKernels& kernels);
+    ~ScopedTracerKernels();
+    ScopedTracerKernels (const ScopedTracerKernels&) = delete;
+    ScopedTracerKernels& operator= (const ScopedTracerKernels&) = delete;
+
+private:
+    const TracerKernels* previous;
 };
 
 namespace tracer_kernels_baseline

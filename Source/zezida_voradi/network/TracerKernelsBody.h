@@ -6,7 +6,8 @@
 // in every variant (the build keeps multiplies and adds separate), so the results are bit-identical.
 //
 // The including file has included TracerKernels.h, <cstdint> and <cstring>, and set TRACER_LANES to
-// the floats of its widest register for the element-wise loops.
+// the floats of its widest register for the element-wise loops (TRACER_WITHOUT_512_BIT_INSTRUCTIONS
+// too where 16 lanes are built for narrower registers).
 
 namespace
 {
@@ -267,6 +268,8 @@ void rowVector (uint64_t columns, const float* a, const float* b, float beta, fl
 }
 
 // a < b ? a : b, one instruction where the processor has it (its minimum is exactly that, NaNs too).
+// A file that builds the 16-lane body for narrower registers defines TRACER_WITHOUT_512_BIT_INSTRUCTIONS:
+// its 64-byte vectors then take the comparison, which gives the instruction's bits.
 template <typename Floats>
 __attribute__ ((always_inline)) inline Floats minimum (const Floats& a, const Floats& b)
 {
@@ -277,7 +280,7 @@ __attribute__ ((always_inline)) inline Floats minimum (const Floats& a, const Fl
     if constexpr (sizeof (Floats) == 32)
         return __builtin_ia32_minps256 (a, b);
 #endif
-#if TRACER_LANES >= 16
+#if TRACER_LANES >= 16 && ! defined(TRACER_WITHOUT_512_BIT_INSTRUCTIONS)
     if constexpr (sizeof (Floats) == 64)
 #if defined(__clang__)
         return __builtin_ia32_minps512 (a, b, 4); // clang has the unmasked form only

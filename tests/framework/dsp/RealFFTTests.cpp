@@ -1,6 +1,7 @@
 #include "framework/dsp/RealFFT.h"
 
 #include "DftReference.h"
+#include "WideFFTKernelsOnAvx2.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,14 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace
 {
 using Norvex::RealFFT;
+using Norvex::ScopedRealFFTFamily;
 using Norvex::ScopedSimdVariant;
 using Norvex::SimdDispatch;
 using Norvex::SimdVariant;
@@ -58,18 +61,59 @@ double roundTripTolerance (size_t n)
     return (std::is_same_v<T, double> ? 4e-16 : 2e-7) * logN * 2.0;
 }
 
+// A family the tests run: a variant the processor runs, or, with wideOnAvx2, the 512-bit family's
+// bodies on 256-bit registers (WideFFTKernelsOnAvx2.h) in place of the forced variant's.
+struct FamilyUnderTest
+{
+    SimdVariant variant;
+    bool wideOnAvx2 = false;
+
+    std::string name() const
+    {
+        return wideOnAvx2 ? std::string ("WideOnAvx2") : std::string (SimdDispatch::getName (variant));
+    }
+};
+
+// Every variant the processor runs, then the 512-bit bodies on 256-bit registers where it runs them:
+// the 512-bit family's code is checked on every machine with AVX2.
+std::vector<FamilyUnderTest> familiesUnderTest()
+{
+    std::vector<FamilyUnderTest> families;
+    for (SimdVariant v : supportedVariants())
+        families.push_back ({ v });
+    if (Norvex::wideRealFFTOnAvx2() != nullptr)
+        families.push_back ({ SimdVariant::Avx2, true });
+    return families;
+}
+
+// The family's kernels for the transforms sized while it lives.
+class ScopedFamily
+{
+public:
+    explicit ScopedFamily (const FamilyUnderTest& family) : forced (family.variant)
+    {
+        if (family.wideOnAvx2)
+            wide.emplace (*Norvex::wideRealFFTOnAvx2());
+    }
+    bool isActive() const { return forced.isActive(); }
+
+private:
+    ScopedSimdVariant forced;
+    std::optional<ScopedRealFFTFamily> wide;
+};
+
 struct SizeAndVariant
 {
     size_t size;
-    SimdVariant variant;
+    FamilyUnderTest family;
 };
 
 std::vector<SizeAndVariant> everySizeAndVariant()
 {
     std::vector<SizeAndVariant> cases;
-    for (SimdVariant v : supportedVariants())
+    for (const FamilyUnderTest& family : familiesUnderTest())
         for (size_t n = 2; n <= 16384; n *= 2)
-            cases.push_back ({ n, v });
+            cases.push_back ({ n, family });
     return cases;
 }
 
@@ -79,12 +123,13 @@ protected:
     template <typename T>
     void checkAgainstDirectSum()
     {
-        const auto [n, variant] = GetParam();
+        const auto [n, family] = GetParam();
+        const SimdVariant variant = family.variant;
         const DftBins& expected = referenceSpectrum (n);
         const auto x64 = randomSignal (n, unsigned (n));
         const std::vector<T> x (x64.begin(), x64.end());
 
-        ScopedSimdVariant forced (variant);
+        ScopedFamily forced (family);
         ASSERT_TRUE (forced.isActive());
         RealFFT<T> fft;
         ASSERT_TRUE (fft.setSize (n));
@@ -100,7 +145,7 @@ protected:
             worst = std::max (worst, std::abs (double (re[k]) - expected.re[k]));
             worst = std::max (worst, std::abs (double (im[k]) - expected.im[k]));
         }
-        EXPECT_LT (worst, tolerance) << "n " << n << " " << SimdDispatch::getName (variant);
+        EXPECT_LT (worst, tolerance) << "n " << n << " " << family.name();
         EXPECT_EQ (im[0], T (0));
         EXPECT_EQ (im[n / 2], T (0));
         EXPECT_EQ (re[n / 2 + 1], T (7));
@@ -114,7 +159,7 @@ protected:
         double worstBack = 0.0;
         for (size_t i = 0; i < n; ++i)
             worstBack = std::max (worstBack, std::abs (double (back[i]) - double (x[i])));
-        EXPECT_LT (worstBack, roundTripTolerance<T> (n)) << "n " << n << " " << SimdDispatch::getName (variant);
+        EXPECT_LT (worstBack, roundTripTolerance<T> (n)) << "n " << n << " " << family.name();
         EXPECT_EQ (back[n], T (9));
     }
 };
@@ -130,10 +175,8 @@ TEST_P (RealFFTCases, FloatMatchesDirectSumAndRoundTrips)
 }
 
 INSTANTIATE_TEST_SUITE_P (PowersOfTwo, RealFFTCases, ::testing::ValuesIn (everySizeAndVariant()),
-                          [] (const ::testing::TestParamInfo<SizeAndVariant>& info) {
-                              return std::string (SimdDispatch::getName (info.param.variant)) + "_"
-                                     + std::to_string (info.param.size);
-                          });
+                          [] (const ::testing::TestParamInfo<SizeAndVariant>& info)
+                          { return info.param.family.name() + "_" + std::to_string (info.param.size); });
 
 // Every family computes the same transform: the results agree to rounding.
 template <typename T>
@@ -142,9 +185,9 @@ void checkFamiliesAgree (size_t n)
     const auto x64 = randomSignal (n, 99);
     const std::vector<T> x (x64.begin(), x64.end());
     std::vector<T> firstRe, firstIm;
-    for (SimdVariant variant : supportedVariants())
+    for (const FamilyUnderTest& family : familiesUnderTest())
     {
-        ScopedSimdVariant forced (variant);
+        ScopedFamily forced (family);
         RealFFT<T> fft;
         ASSERT_TRUE (fft.setSize (n));
         std::vector<T> re (n / 2 + 1), im (n / 2 + 1);
@@ -157,8 +200,8 @@ void checkFamiliesAgree (size_t n)
         }
         for (size_t k = 0; k <= n / 2; ++k)
         {
-            EXPECT_NEAR (re[k], firstRe[k], forwardTolerance<T> (n)) << SimdDispatch::getName (variant) << " bin " << k;
-            EXPECT_NEAR (im[k], firstIm[k], forwardTolerance<T> (n)) << SimdDispatch::getName (variant) << " bin " << k;
+            EXPECT_NEAR (re[k], firstRe[k], forwardTolerance<T> (n)) << family.name() << " bin " << k;
+            EXPECT_NEAR (im[k], firstIm[k], forwardTolerance<T> (n)) << family.name() << " bin " << k;
         }
     }
 }
@@ -286,6 +329,28 @@ TEST (RealFFT, ForcedFamiliesRunTheirOwnKernels)
     checkFamilyChoice<float>();
 }
 
+// The 512-bit bodies on 256-bit registers take the widest lanes whose transform fits (n/2 points of at
+// least 16 rows per 16 lanes, 4 per 8, 4 per 4, 2 per 2): 64-byte vectors, 8 doubles from 128 points
+// and 16 floats from 512, as the 512-bit family does.
+TEST (RealFFT, TheWideBodiesOnAvx2RunTheirWidestVectors)
+{
+    const Norvex::RealFFTFamily* wide = Norvex::wideRealFFTOnAvx2();
+    if (wide == nullptr)
+        GTEST_SKIP() << "the processor runs no 256-bit instructions with fused multiply-adds";
+    ScopedRealFFTFamily scope (*wide);
+    for (size_t n = 2; n <= 16384; n *= 2)
+    {
+        RealFFT<double> doubles;
+        RealFFT<float> floats;
+        ASSERT_TRUE (doubles.setSize (n));
+        ASSERT_TRUE (floats.setSize (n));
+        const size_t points = n / 2;
+        const size_t lanes = points >= 256 ? 16 : points >= 64 ? 8 : points >= 16 ? 4 : points >= 4 ? 2 : 1;
+        EXPECT_EQ (doubles.getLanes(), std::min<size_t> (lanes, 8)) << n;
+        EXPECT_EQ (floats.getLanes(), lanes) << n;
+    }
+}
+
 // The inverse times a scale that is not a power of two gives that multiple of the inverse at 2/n,
 // to the rounding: the 256-bit family scales inside the transform rather than at its end. A power of
 // two times 2/n gives exactly that multiple, bit for bit (multiplying by a power of two rounds
@@ -299,9 +364,9 @@ void checkInverseScale()
         double value;
         bool exact;
     };
-    for (SimdVariant variant : supportedVariants())
+    for (const FamilyUnderTest& family : familiesUnderTest())
     {
-        ScopedSimdVariant forced (variant);
+        ScopedFamily forced (family);
         for (size_t n : { 2u, 16u, 64u, 512u, 1024u, 2048u, 4096u })
         {
             RealFFT<T> fft;
@@ -322,10 +387,9 @@ void checkInverseScale()
                     differing += scaled[i] != T (factor.value) * unit[i] ? 1u : 0u;
                 }
                 if (factor.exact)
-                    EXPECT_EQ (differing, 0u) << SimdDispatch::getName (variant) << " n " << n << " x " << factor.value;
+                    EXPECT_EQ (differing, 0u) << family.name() << " n " << n << " x " << factor.value;
                 else
-                    EXPECT_LT (worst, factor.value * roundTripTolerance<T> (n))
-                        << SimdDispatch::getName (variant) << " n " << n;
+                    EXPECT_LT (worst, factor.value * roundTripTolerance<T> (n)) << family.name() << " n " << n;
             }
         }
     }
@@ -343,9 +407,9 @@ TEST (RealFFT, InverseScalesByAnyFactor)
 template <typename T>
 void checkInverseIntoItsInput()
 {
-    for (SimdVariant variant : supportedVariants())
+    for (const FamilyUnderTest& family : familiesUnderTest())
     {
-        ScopedSimdVariant forced (variant);
+        ScopedFamily forced (family);
         for (size_t n : { 64u, 512u, 1024u, 2048u, 8192u, 16384u })
         {
             RealFFT<T> fft;
@@ -365,14 +429,13 @@ void checkInverseIntoItsInput()
             std::copy (im.begin(), im.end(), both.begin() + std::ptrdiff_t (bins));
             fft.inverse (both.data(), both.data() + bins, both.data(), scale);
             both.resize (n);
-            EXPECT_TRUE (sameBits (both, apart)) << SimdDispatch::getName (variant) << " n " << n << " over both";
+            EXPECT_TRUE (sameBits (both, apart)) << family.name() << " n " << n << " over both";
 
             std::vector<T> overImag (std::max (n, bins));
             std::copy (im.begin(), im.end(), overImag.begin());
             fft.inverse (re.data(), overImag.data(), overImag.data(), scale);
             overImag.resize (n);
-            EXPECT_TRUE (sameBits (overImag, apart))
-                << SimdDispatch::getName (variant) << " n " << n << " over the imaginary parts";
+            EXPECT_TRUE (sameBits (overImag, apart)) << family.name() << " n " << n << " over the imaginary parts";
         }
     }
 }
@@ -386,9 +449,9 @@ TEST (RealFFT, InverseMayWriteOverItsInput)
 template <typename T>
 void checkTransformsAllocateNothing()
 {
-    for (SimdVariant variant : supportedVariants())
+    for (const FamilyUnderTest& family : familiesUnderTest())
     {
-        ScopedSimdVariant forced (variant);
+        ScopedFamily forced (family);
         for (size_t n : { 2u, 64u, 4096u })
         {
             RealFFT<T> fft;
@@ -401,7 +464,7 @@ void checkTransformsAllocateNothing()
                     fft.inverse (re.data(), im.data(), x.data(), T (2.0 / double (n)));
                     fft.setSize (n); // same size and family: keeps every table
                 });
-            EXPECT_EQ (allocations, 0) << SimdDispatch::getName (variant) << " n " << n;
+            EXPECT_EQ (allocations, 0) << family.name() << " n " << n;
         }
     }
 }

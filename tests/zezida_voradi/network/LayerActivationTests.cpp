@@ -1,4 +1,4 @@
-#include "zezida_voradi/network/TracerKernels.h"
+#include "TracerKernelSets.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,15 +10,6 @@ namespace Norvex
 {
 namespace
 {
-std::vector<const TracerKernels*> supportedKernelSets()
-{
-    std::vector<const TracerKernels*> sets;
-    for (SimdVariant variant : allSimdVariants)
-        if (SimdDispatch::isSupported (variant))
-            sets.push_back (&TracerKernels::forVariant (variant));
-    return sets;
-}
-
 float activated (const TracerKernels& kernels, float x)
 {
     kernels.activate (&x, 1);
@@ -31,45 +22,46 @@ TEST (LayerActivation, KnownValuesWithinOneUnitInTheLastPlace)
     {
         float x, expected;
     };
-    for (const TracerKernels* kernels : supportedKernelSets())
+    for (const auto& [name, kernels] : tracerKernelSetsUnderTest())
         for (const Case& c : { Case { 0.5f, 0.46211731f }, Case { 1.0f, 0.76159441f }, Case { 3.0f, 0.99505496f } })
         {
             const float y = activated (*kernels, c.x);
-            EXPECT_LE (std::fabs (y - c.expected), std::nextafter (c.expected, 2.0f) - c.expected) << c.x;
-            EXPECT_EQ (activated (*kernels, -c.x), -y) << "odd";
+            EXPECT_LE (std::fabs (y - c.expected), std::nextafter (c.expected, 2.0f) - c.expected)
+                << name << " " << c.x;
+            EXPECT_EQ (activated (*kernels, -c.x), -y) << name << " odd";
         }
 }
 
 TEST (LayerActivation, ClampsToOneAndKeepsZero)
 {
-    for (const TracerKernels* kernels : supportedKernelSets())
+    for (const auto& [name, kernels] : tracerKernelSetsUnderTest())
     {
         for (float x : { 7.7539053f, 8.0f, 100.0f, 1.0e30f })
         {
-            EXPECT_NEAR (activated (*kernels, x), 1.0f, 1e-6f) << x;
-            EXPECT_NEAR (activated (*kernels, -x), -1.0f, 1e-6f) << x;
+            EXPECT_NEAR (activated (*kernels, x), 1.0f, 1e-6f) << name << " " << x;
+            EXPECT_NEAR (activated (*kernels, -x), -1.0f, 1e-6f) << name << " " << x;
         }
-        EXPECT_EQ (activated (*kernels, 0.0f), 0.0f);
+        EXPECT_EQ (activated (*kernels, 0.0f), 0.0f) << name;
     }
 }
 
 TEST (LayerActivation, EveryVariantAndBlockLengthGivesTheSameBits)
 {
-    const auto sets = supportedKernelSets();
-    for (size_t length : { 1, 15, 16, 17, 100 })
+    const auto sets = tracerKernelSetsUnderTest();
+    for (size_t length : { 1, 15, 16, 17, 31, 33, 100 })
     {
         std::vector<float> input (length);
         for (size_t i = 0; i < length; ++i)
             input[i] = float (i) * 0.173f - 6.0f;
         std::vector<float> first = input;
-        sets.front()->activate (first.data(), length);
+        sets.front().kernels->activate (first.data(), length);
         for (size_t i = 0; i < length; ++i)
-            EXPECT_EQ (first[i], activated (*sets.front(), input[i])) << "block element " << i;
-        for (const TracerKernels* kernels : sets)
+            EXPECT_EQ (first[i], activated (*sets.front().kernels, input[i])) << "block element " << i;
+        for (const auto& [name, kernels] : sets)
         {
             std::vector<float> other = input;
             kernels->activate (other.data(), length);
-            EXPECT_EQ (std::memcmp (other.data(), first.data(), length * sizeof (float)), 0) << length;
+            EXPECT_EQ (std::memcmp (other.data(), first.data(), length * sizeof (float)), 0) << name << " " << length;
         }
     }
 }
@@ -106,12 +98,12 @@ TEST (LayerActivation, EdgePatternsAndASweepGiveThePortableBitsInEveryVariant)
     std::vector<float> input (patterns.size());
     for (size_t i = 0; i < patterns.size(); ++i)
         input[i] = fromBits (patterns[i]);
-    const auto sets = supportedKernelSets();
-    ASSERT_EQ (sets.front(), &TracerKernels::forVariant (SimdVariant::Portable));
+    const auto sets = tracerKernelSetsUnderTest();
+    ASSERT_EQ (sets.front().kernels, &TracerKernels::forVariant (SimdVariant::Portable));
     std::vector<float> reference = input;
-    sets.front()->activate (reference.data(), reference.size());
+    sets.front().kernels->activate (reference.data(), reference.size());
 
-    const uint32_t heldHigh = bitsOf (activated (*sets.front(), 7.7539053f));
+    const uint32_t heldHigh = bitsOf (activated (*sets.front().kernels, 7.7539053f));
     for (size_t i = 0; i < patterns.size(); ++i)
         if (std::isnan (input[i]))
         {
@@ -119,16 +111,16 @@ TEST (LayerActivation, EdgePatternsAndASweepGiveThePortableBitsInEveryVariant)
         }
     EXPECT_EQ (bitsOf (reference[1]), 0x80000000u) << "minus zero";
 
-    for (const TracerKernels* kernels : sets)
+    for (const auto& [name, kernels] : sets)
     {
         std::vector<float> other = input;
         kernels->activate (other.data(), other.size());
         size_t mismatches = 0;
         for (size_t i = 0; i < patterns.size(); ++i)
             if (bitsOf (other[i]) != bitsOf (reference[i]) && mismatches++ < 5)
-                ADD_FAILURE() << "pattern " << std::hex << patterns[i] << ": " << bitsOf (other[i]) << " against "
-                              << bitsOf (reference[i]);
-        EXPECT_EQ (mismatches, 0u);
+                ADD_FAILURE() << name << ", pattern " << std::hex << patterns[i] << ": " << bitsOf (other[i])
+                              << " against " << bitsOf (reference[i]);
+        EXPECT_EQ (mismatches, 0u) << name;
     }
 }
 } // namespace

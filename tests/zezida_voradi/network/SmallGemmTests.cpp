@@ -1,6 +1,6 @@
 #include "zezida_voradi/network/SmallGemm.h"
 
-#include "framework/dsp/InstructionSet.h"
+#include "TracerKernelSets.h"
 
 #include <cmath>
 #include <cstring>
@@ -61,17 +61,14 @@ std::vector<float> randomFloats (size_t count, uint32_t seed)
 TEST (SmallGemm, EveryVariantMatchesTheStatedAdditionOrderBitForBit)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (SimdVariant variant : allSimdVariants)
+    for (const auto& [name, kernels] : tracerKernelSetsUnderTest())
     {
-        ScopedSimdVariant scope (variant);
-        if (! scope.isActive())
-            continue;
         for (const Shape& shape : everyShape)
             for (uint64_t n : { 0, 1, 2, 3, 5, 127, 128 })
                 for (float beta : { 0.0f, 1.0f, 0.5f })
                 {
-                    SCOPED_TRACE (testing::Message() << SimdDispatch::getName (variant) << " M " << shape.m << " K "
-                                                     << shape.k << " N " << n << " beta " << beta);
+                    SCOPED_TRACE (testing::Message()
+                                  << name << " M " << shape.m << " K " << shape.k << " N " << n << " beta " << beta);
                     const auto a = randomFloats (shape.m * shape.k, 1);
                     const auto b = randomFloats (shape.k * n, 2);
                     std::vector<float> c = randomFloats (shape.m * n + 1, 3);
@@ -80,7 +77,8 @@ TEST (SmallGemm, EveryVariantMatchesTheStatedAdditionOrderBitForBit)
                     c.back() = 1234.0f; // beyond C: must stay
                     const std::vector<float> before = c;
 
-                    sgemmSmall (shape.m, n, shape.k, a.data(), shape.m, b.data(), shape.k, beta, c.data(), shape.m);
+                    sgemmSmall (*kernels, shape.m, n, shape.k, a.data(), shape.m, b.data(), shape.k, beta, c.data(),
+                                shape.m);
 
                     for (uint64_t j = 0; j < n; ++j)
                         for (uint64_t r = 0; r < shape.m; ++r)
@@ -103,29 +101,32 @@ TEST (SmallGemm, OtherShapesHonourTheLeadingDimensions)
     {
         uint64_t m, n, k, lda, ldb, ldc;
     };
-    for (const Case& t : { Case { 1, 5, 16, 3, 20, 2 }, Case { 24, 24, 24, 30, 25, 26 }, Case { 12, 7, 6, 13, 9, 15 } })
-        for (float beta : { 0.0f, 1.0f })
-        {
-            const auto a = randomFloats (t.lda * t.k, 4);
-            const auto b = randomFloats (t.ldb * t.n, 5);
-            auto c = randomFloats (t.ldc * t.n, 6);
-            const auto before = c;
-            sgemmSmall (t.m, t.n, t.k, a.data(), t.lda, b.data(), t.ldb, beta, c.data(), t.ldc);
-            for (uint64_t j = 0; j < t.n; ++j)
-                for (uint64_t r = 0; r < t.ldc; ++r)
-                {
-                    const size_t at = r + j * t.ldc;
-                    if (r >= t.m)
+    for (const auto& [name, kernels] : tracerKernelSetsUnderTest())
+        for (const Case& t :
+             { Case { 1, 5, 16, 3, 20, 2 }, Case { 24, 24, 24, 30, 25, 26 }, Case { 12, 7, 6, 13, 9, 15 } })
+            for (float beta : { 0.0f, 1.0f })
+            {
+                SCOPED_TRACE (name);
+                const auto a = randomFloats (t.lda * t.k, 4);
+                const auto b = randomFloats (t.ldb * t.n, 5);
+                auto c = randomFloats (t.ldc * t.n, 6);
+                const auto before = c;
+                sgemmSmall (*kernels, t.m, t.n, t.k, a.data(), t.lda, b.data(), t.ldb, beta, c.data(), t.ldc);
+                for (uint64_t j = 0; j < t.n; ++j)
+                    for (uint64_t r = 0; r < t.ldc; ++r)
                     {
-                        EXPECT_EQ (c[at], before[at]) << "padding rows untouched";
-                        continue;
+                        const size_t at = r + j * t.ldc;
+                        if (r >= t.m)
+                        {
+                            EXPECT_EQ (c[at], before[at]) << "padding rows untouched";
+                            continue;
+                        }
+                        double expected = beta * double (before[at]);
+                        for (uint64_t i = 0; i < t.k; ++i)
+                            expected += double (a[r + i * t.lda]) * double (b[i + j * t.ldb]);
+                        EXPECT_NEAR (c[at], expected, 1e-5) << "M " << t.m << " row " << r << " column " << j;
                     }
-                    double expected = beta * double (before[at]);
-                    for (uint64_t i = 0; i < t.k; ++i)
-                        expected += double (a[r + i * t.lda]) * double (b[i + j * t.ldb]);
-                    EXPECT_NEAR (c[at], expected, 1e-5) << "M " << t.m << " row " << r << " column " << j;
-                }
-        }
+            }
 }
 } // namespace
 } // namespace Norvex

@@ -1,6 +1,8 @@
 #include "zezida_voradi/network/TraceModelLoader.h"
 #include "zezida_voradi/network/TracerKernels.h"
 
+#include "TracerKernelSets.h"
+
 #include "support/AllocationCounter.h"
 #include "support/TraceArchitectures.h"
 #include "support/TraceDocumentWriter.h"
@@ -301,15 +303,15 @@ TEST (WaveNetForward,
         documents.emplace_back ("widths " + std::to_string (channels) + " and " + std::to_string (head),
                                 writeTraceDocument ({ TraceStage { 1, 1, head, channels, 3, { 1, 2, 4 }, false },
                                                       TraceStage { channels, 1, 1, head, 3, { 1, 2 }, true } }));
+    // Then the 16-lane kernels on 256-bit registers, where the processor has them: the models take
+    // that set in place of their variant's, and with it its own choice of layout.
     const std::vector<double> signal = testSignal (3030);
+    const TracerKernels* sixteenLanes = sixteenLanesOnAvx2();
     for (const auto& [name, document] : documents)
     {
         std::vector<double> first;
-        for (SimdVariant variant : allSimdVariants)
+        const auto playEveryWay = [&, &name = name, &document = document] (const std::string& kernels)
         {
-            ScopedSimdVariant scope (variant);
-            if (! scope.isActive())
-                continue;
             for (const bool channelRows : { false, true })
                 for (const bool fused : { true, false })
                 {
@@ -318,9 +320,20 @@ TEST (WaveNetForward,
                         first = output;
                     else
                         EXPECT_EQ (std::memcmp (first.data(), output.data(), output.size() * sizeof (double)), 0)
-                            << name << ", " << SimdDispatch::getName (variant) << (fused ? " fused" : " separate")
+                            << name << ", " << kernels << (fused ? " fused" : " separate")
                             << (channelRows ? ", rows of frames" : ", frame by frame");
                 }
+        };
+        for (SimdVariant variant : allSimdVariants)
+        {
+            ScopedSimdVariant scope (variant);
+            if (scope.isActive())
+                playEveryWay (SimdDispatch::getName (variant));
+        }
+        if (sixteenLanes != nullptr)
+        {
+            ScopedTracerKernels scope (*sixteenLanes);
+            playEveryWay ("16 lanes on Avx2");
         }
     }
 }
@@ -432,6 +445,18 @@ TEST (WaveNetForward, NetworksTakeRowsOfFramesUnlessEveryStageHasAWidthTheFrameK
             const bool rows = narrow ? c.rowsNarrow : variant == SimdVariant::Avx2 ? c.rows256 : c.rows512;
             EXPECT_EQ (model->hasChannelRows(), rows)
                 << c.channels << "/" << c.head << ", " << SimdDispatch::getName (variant);
+        }
+    }
+    // The 16-lane kernels on 256-bit registers choose as the 512-bit ones do.
+    if (const TracerKernels* sixteenLanes = sixteenLanesOnAvx2())
+    {
+        ScopedTracerKernels scope (*sixteenLanes);
+        for (const auto& c : cases)
+        {
+            std::unique_ptr<WaveNetModel> model;
+            loadTraceModel (model, writeTraceDocument ({ TraceStage { 1, 1, c.head, c.channels, 3, { 1, 2 }, false },
+                                                         TraceStage { c.channels, 1, 1, c.head, 3, { 1, 2 }, true } }));
+            EXPECT_EQ (model->hasChannelRows(), c.rows512) << c.channels << "/" << c.head << ", 16 lanes on Avx2";
         }
     }
 }
