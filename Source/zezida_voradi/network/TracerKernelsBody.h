@@ -1070,6 +1070,22 @@ __attribute__ ((always_inline)) inline void activateAndAddToHead (float* values,
     }
 }
 
+// The float at `source` in every lane, broadcast as the integer of its bits: Zen 3 takes the integer
+// broadcast from memory in the load unit alone, where the float one also takes a slot of a vector
+// pipe that the products' multiplies and adds need (the 16-channel step measured 5.8 cycles against
+// 4.1). The same bits either way.
+template <typename Floats>
+__attribute__ ((always_inline)) inline Floats broadcastBits (const float* source)
+{
+    typedef typename IntsOf<Floats>::Type Ints;
+    int32_t bits;
+    std::memcpy (&bits, source, sizeof (bits));
+    Ints spread = Ints {} + bits;
+    // Kept an integer broadcast: the compiler would otherwise fold it into the float one.
+    asm("" : "+x"(spread));
+    return (Floats) spread;
+}
+
 // term (k, first) for k = from … to − 1, the first with first set, in a loop the compiler cannot
 // unroll (its end hidden from it): unrolled, the frames' values are broadcast ahead of the products
 // and spilled, and each sum is taken as one chain after another.
@@ -1131,14 +1147,40 @@ struct HalvesInTurn
         // Term k of every sum: the first sets it, the others are added to it.
         const auto term = [&](int k, bool first) __attribute__ ((always_inline))
         {
-#pragma GCC unroll 4
-            for (int b = 0; b < count; ++b)
+            if constexpr (count > 2)
             {
-                Rows w;
-                load (w, a + k * channels + b * width);
+                // Three blocks of three frames: the broadcasts first, then a block at a time (about
+                // 1.05 times as fast as a frame at a time here).
+                Rows xk[frames];
 #pragma GCC unroll 8
                 for (int f = 0; f < frames; ++f)
-                    sums[b][f] = first ? w * x[f * channels + k] : sums[b][f] + w * x[f * channels + k];
+                    xk[f] = broadcastBits<Rows> (x + f * channels + k);
+#pragma GCC unroll 4
+                for (int b = 0; b < count; ++b)
+                {
+                    Rows w;
+                    load (w, a + k * channels + b * width);
+#pragma GCC unroll 8
+                    for (int f = 0; f < frames; ++f)
+                        sums[b][f] = first ? w * xk[f] : sums[b][f] + w * xk[f];
+                }
+            }
+            else
+            {
+                // A frame at a time: the 8 frames of 8 channels keep one broadcast live beside their
+                // 8 sums, where 8 of them first would spill.
+                Rows w[count];
+#pragma GCC unroll 4
+                for (int b = 0; b < count; ++b)
+                    load (w[b], a + k * channels + b * width);
+#pragma GCC unroll 8
+                for (int f = 0; f < frames; ++f)
+                {
+                    const Rows xk = broadcastBits<Rows> (x + f * channels + k);
+#pragma GCC unroll 4
+                    for (int b = 0; b < count; ++b)
+                        sums[b][f] = first ? w[b] * xk : sums[b][f] + w[b] * xk;
+                }
             }
         };
         termsInTurn (from, to, term);

@@ -610,24 +610,36 @@ void WaveNetModel::processChunk (const double* in, double* out, uint64_t n, bool
     for (WaveNetStage& stage : stages)
         stage.writePosition += int64_t (n);
 
+    // The gate's gain and the high-pass each wait on their previous sample: in one loop, and with their
+    // states in locals that the stores to `out` cannot reach, the core runs the two chains side by side.
+    double w1 = s1, w2 = s2;
+    const auto highPass = [&w1, &w2, b0 = b0, b1 = b1, b2 = b2, a1 = a1, a2 = a2] (double x)
+    {
+        const double w = x - a1 * w1 - a2 * w2;
+        const double y = b0 * w + b1 * w1 + b2 * w2;
+        w2 = w1;
+        w1 = w;
+        return y;
+    };
     if (gateOn)
     {
+        float gain = gateGain;
         for (uint64_t t = 0; t < n; ++t)
         {
             const float key = std::fabs (dryInput.data[t]);
             const float g = gateThreshold < key ? 1.0f : 0.0f;
-            gateGain += (g - gateGain) * (gateGain < g ? gateAttack : gateRelease);
-            out[t] *= double (gateGain);
+            gain += (g - gain) * (gain < g ? gateAttack : gateRelease);
+            out[t] = highPass (out[t] * double (gain));
         }
+        gateGain = gain;
     }
-
-    for (uint64_t t = 0; t < n; ++t)
+    else
     {
-        const double w = out[t] - a1 * s1 - a2 * s2;
-        out[t] = b0 * w + b1 * s1 + b2 * s2;
-        s2 = s1;
-        s1 = w;
+        for (uint64_t t = 0; t < n; ++t)
+            out[t] = highPass (out[t]);
     }
+    s1 = w1;
+    s2 = w2;
 }
 
 void WaveNetModel::processStage (WaveNetStage& stage, const float* stageInput, const float* condition, float* headInput,
