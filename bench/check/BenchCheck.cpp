@@ -61,6 +61,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -437,7 +438,11 @@ void printShare (const WidthGoals& width, const corvane::test::TraceArchitecture
 // its CPU over the standard's where it has a goal, and for the notes its share of the loop's
 // multiply-adds per second where it does 3,000 multiply-adds per sample or more (judged where it has a
 // goal); medians of the rounds' figures. The architectures are timed the network's factor over and
-// the standard, their anchor, at its own speed, so that a slower architecture reads slower.
+// the standard, their anchor, at its own speed, so that a slower architecture reads slower. Their
+// rounds are timed in passes over all of them, as the paced ratios' are: a load that comes for a while
+// (another program given time on the same core, after which the caches fill again, which the loop does
+// not feel) falls on a few rounds of each, which the median leaves out, rather than on every round of
+// the few architectures timed meanwhile.
 void checkArchitectures (const Settings& settings, const WidthGoals& width, std::vector<Check>& checks)
 {
     WidthScope scope (width);
@@ -450,38 +455,55 @@ void checkArchitectures (const Settings& settings, const WidthGoals& width, std:
     ArchitecturePlay standardPlay (*standard);
     auto standardTimed = timedOver (1.0, standardPlay);
     PeakLoop peak (width.variant, 2e-3);
-    const int rounds = settings.quick ? 3 : 15;
+    const int passes = settings.quick ? 1 : 5;
+    const int roundsPerPass = 3;
     auto share = [&peak] (double macsPerSample, double blockNs, double peakNs)
     { return (macsPerSample * double (ArchitecturePlay::blockLength) / blockNs) / (peak.multiplyAdds / peakNs); };
-    for (const auto& architecture : architectures)
+    struct Timed
     {
-        if (&architecture == standard)
-            continue;
-        ArchitecturePlay play (architecture);
-        auto timed = timedOver (factor, play);
+        Timed (const corvane::test::TraceArchitecture& a, double factor)
+            : architecture (a), play (a), work (timedOver (factor, play))
+        {
+        }
+        const corvane::test::TraceArchitecture& architecture;
+        ArchitecturePlay play;
+        std::function<void()> work; // plays `play`, which stays where it is
         std::vector<double> overStandard, ownShare, standardShare;
-        if (peak.timed())
-            for (const auto& r : PairedCpuTiming::interleavedRounds (2e-3, rounds, timed, standardTimed, peak))
-            {
-                overStandard.push_back (r[0] / r[1]);
-                ownShare.push_back (share (architecture.multiplyAddsPerSample(), r[0], r[2]));
-                standardShare.push_back (share (standard->multiplyAddsPerSample(), r[1], r[2]));
-            }
-        else
-            for (const auto& r : PairedCpuTiming::interleavedRounds (2e-3, rounds, timed, standardTimed))
-                overStandard.push_back (r[0] / r[1]);
+    };
+    std::vector<std::unique_ptr<Timed>> timed;
+    for (const auto& architecture : architectures)
+        if (&architecture != standard)
+            timed.push_back (std::make_unique<Timed> (architecture, factor));
+    for (int pass = 0; pass < passes; ++pass)
+        for (const auto& t : timed)
+        {
+            if (peak.timed())
+                for (const auto& r :
+                     PairedCpuTiming::interleavedRounds (2e-3, roundsPerPass, t->work, standardTimed, peak))
+                {
+                    t->overStandard.push_back (r[0] / r[1]);
+                    t->ownShare.push_back (share (t->architecture.multiplyAddsPerSample(), r[0], r[2]));
+                    t->standardShare.push_back (share (standard->multiplyAddsPerSample(), r[1], r[2]));
+                }
+            else
+                for (const auto& r : PairedCpuTiming::interleavedRounds (2e-3, roundsPerPass, t->work, standardTimed))
+                    t->overStandard.push_back (r[0] / r[1]);
+        }
+    for (const auto& t : timed)
+    {
+        const auto& architecture = t->architecture;
         for (const auto& goal : width.architectures)
             if (architecture.name == goal.name)
                 checks.push_back ({ rowName (width, "trace " + architecture.name + ": CPU over the Standard's"),
-                                    corvane::bench::medianOf (overStandard), goal.overStandard, true });
+                                    corvane::bench::medianOf (t->overStandard), goal.overStandard, true });
         if (peak.timed() && &architecture == &architectures.front())
-            printShare (width, *standard, standardShare);
+            printShare (width, *standard, t->standardShare);
         if (peak.timed() && architecture.multiplyAddsPerSample() >= 3000.0)
-            printShare (width, architecture, ownShare);
+            printShare (width, architecture, t->ownShare);
         for (const auto& goal : width.shares)
             if (architecture.name == goal.name)
                 checks.push_back ({ rowName (width, "trace " + architecture.name + ": share of the multiply-add loop"),
-                                    corvane::bench::medianOf (ownShare), goal.share, false });
+                                    corvane::bench::medianOf (t->ownShare), goal.share, false });
     }
 }
 

@@ -140,19 +140,24 @@ struct RowsOfFrames
         for (int r = 0; r < rows; ++r)
 #pragma GCC unroll 4
             for (int v = 0; v < vectors; ++v)
-            {
-                float* at = p.c + (r0 + uint64_t (r)) * p.ldc + t + uint64_t (v * width);
-                Vector x = result[r][v];
-                if (p.accumulate)
-                {
-                    Vector old;
-                    load (old, at);
-                    x = old + x;
-                }
-                if (p.bias != nullptr)
-                    x = x + p.bias[r0 + uint64_t (r)];
-                store (at, x);
-            }
+                storeProduct (p, r0 + uint64_t (r), t + uint64_t (v * width), result[r][v]);
+    }
+
+    // Row `row` of C at frames t … := x, after the old values where accumulating, then the row's bias
+    // where there is one.
+    __attribute__ ((always_inline)) static void storeProduct (const TracerRowsProduct& p, uint64_t row, uint64_t t,
+                                                              Vector x)
+    {
+        float* at = p.c + row * p.ldc + t;
+        if (p.accumulate)
+        {
+            Vector old;
+            load (old, at);
+            x = old + x;
+        }
+        if (p.bias != nullptr)
+            x = x + p.bias[row];
+        store (at, x);
     }
 
     // A depth-8 row vector, p_i = a_i b_i + a_(i+4) b_(i+4), the product (p1 + p3) + (p0 + p2): the
@@ -352,10 +357,95 @@ __attribute__ ((always_inline)) inline void forFrames (uint64_t columns, Visit&&
         visit (Frames<Floats1, 1, 0> {}, t);
 }
 
-void productOverRows (const TracerRowsProduct& p)
+#if TRACER_LANES == 8
+typedef float UnalignedFloats8 __attribute__ ((vector_size (32), aligned (4), may_alias));
+
+// Rows r0 … r0 + rows − 1 of C at the 16 frames from t, with registers of 8 floats: each half of the
+// depth (2 or more) summed to its end before the other starts, as the layers of RowsInTurn sum theirs,
+// so only one set of running sums is live and each broadcast feeds two vectors of frames (RowsOfFrames
+// runs both halves at once on one vector and broadcasts once per product). The order of
+// RowsOfFrames::productRows, so the same bits.
+template <int rows>
+__attribute__ ((always_inline)) inline void productInTurn (const TracerRowsProduct& p, uint64_t r0, uint64_t t)
 {
-    if (p.rows == 0 || p.depth == 0)
+    const float* a = p.a + r0;
+    const float* b = p.b + t;
+    const auto terms = [&](uint64_t from, uint64_t to, Floats8 (&sums)[rows][2]) __attribute__ ((always_inline))
+    {
+        const auto term = [&](uint64_t k, bool first) __attribute__ ((always_inline))
+        {
+            Floats8 in[2];
+#pragma GCC unroll 2
+            for (int v = 0; v < 2; ++v)
+            {
+                in[v] = *reinterpret_cast<const UnalignedFloats8*> (b + k * p.ldb + uint64_t (v * 8));
+                // In a register: folded into each product, the value is loaded once per row.
+                asm("" : "+x"(in[v]));
+            }
+#pragma GCC unroll 4
+            for (int r = 0; r < rows; ++r)
+            {
+                const float w = a[uint64_t (r) + k * p.rows];
+#pragma GCC unroll 2
+                for (int v = 0; v < 2; ++v)
+                    sums[r][v] = first ? in[v] * w : sums[r][v] + in[v] * w;
+            }
+        };
+        term (from, true);
+#pragma GCC unroll 1
+        for (uint64_t k = from + 1; k < to; ++k)
+            term (k, false);
+    };
+    const uint64_t half = p.depth / 2;
+    Floats8 low[rows][2], result[rows][2];
+    terms (0, half, low);
+    terms (half, p.depth, result);
+#pragma GCC unroll 4
+    for (int r = 0; r < rows; ++r)
+#pragma GCC unroll 2
+        for (int v = 0; v < 2; ++v)
+            RowsOfFrames<Floats8, 1>::storeProduct (p, r0 + uint64_t (r), t + uint64_t (v * 8),
+                                                    result[r][v] + low[r][v]);
+}
+
+// The frames of p in groups of 16, the rows in blocks of 3 and the 2 or 1 left (a depth of 2 or more,
+// not the row vector of depth 8); returns the frames done.
+uint64_t productInGroups (const TracerRowsProduct& p)
+{
+    const uint64_t grouped = p.columns - p.columns % 16;
+    for (uint64_t t = 0; t < grouped; t += 16)
+    {
+        uint64_t r0 = 0;
+        for (; r0 + 3 <= p.rows; r0 += 3)
+            productInTurn<3> (p, r0, t);
+        if (r0 + 2 <= p.rows)
+        {
+            productInTurn<2> (p, r0, t);
+            r0 += 2;
+        }
+        if (r0 < p.rows)
+            productInTurn<1> (p, r0, t);
+    }
+    return grouped;
+}
+#endif
+
+void productOverRows (const TracerRowsProduct& any)
+{
+    if (any.rows == 0 || any.depth == 0)
         return;
+    // A copy the stores cannot reach (they go through memcpy), so its fields stay in registers (a depth
+    // of 1 measured twice as fast).
+    TracerRowsProduct p = any;
+#if TRACER_LANES == 8
+    if (p.depth >= 2 && ! (p.rows == 1 && p.depth == 8))
+    {
+        const uint64_t done = productInGroups (p);
+        p.b += done;
+        p.c += done;
+        p.columns -= done;
+    }
+#endif
     forFrames<RowsOfFrames, 0> (p.columns, [&] (auto kernel, uint64_t t) { decltype (kernel)::productFrames (p, t); });
 }
 
@@ -390,7 +480,9 @@ struct RowsInTurn
 #pragma GCC unroll 4
             for (int v = 0; v < vectors; ++v)
             {
-                load (in[v], b + uint64_t (k) * ldb + uint64_t (v * 8));
+                // Read as a vector: copied in, the frames at the start of a half went to the stack and
+                // back before the first product could start.
+                in[v] = *reinterpret_cast<const UnalignedFloats8*> (b + uint64_t (k) * ldb + uint64_t (v * 8));
                 // In a register: folded into each product, the value is loaded once per row.
                 asm("" : "+x"(in[v]));
             }

@@ -9,10 +9,12 @@
 #include "plugin/CorvaneProfilerAudioProcessor.h"
 #include "plugin/ProcessorMetadata.h"
 #include "presets/CorvaneProfilesManager.h"
+#include "support/BoundedWait.h"
 #include "support/TraceDocumentWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -177,15 +179,18 @@ Render render (const IdleCase& c, bool idleDetection, const SilencePlan& silence
         const auto& chain = p.getRig().blocks().tracer;
         const Norvex::NeuralTracePlayer& player =
             c.stompSlot < 0 ? chain.ampPlayer : *chain.stompPlayers[size_t (c.stompSlot)];
-        for (int b = 0;
-             b < 4000
-             && (player.getActiveProcessingState() != Norvex::AudioProcessor::Active || player.hasChangesWaiting());
-             ++b)
-        {
-            buffer.clear();
-            p.processBlock (buffer, midi);
-        }
-        r.tracePlays = player.getActiveProcessingState() == Norvex::AudioProcessor::Active;
+        // The trace is read on a loading thread and taken over at a block's start: blocks run until it
+        // plays, however long a loaded machine takes to read it (bounded in time, not in blocks, which a
+        // fast audio thread would run through before a slow loader is done).
+        const auto plays = [&player]
+        { return player.getActiveProcessingState() == Norvex::AudioProcessor::Active && ! player.hasChangesWaiting(); };
+        r.tracePlays = corvane::test::pollUntil (plays, std::chrono::seconds (60),
+                                                 [&]
+                                                 {
+                                                     buffer.clear();
+                                                     p.processBlock (buffer, midi);
+                                                     std::this_thread::sleep_for (std::chrono::microseconds (200));
+                                                 });
         for (int b = 0; b < 40; ++b)
         {
             buffer.clear();
