@@ -6,7 +6,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
-#include <random>
 #include <vector>
 
 namespace Norvex
@@ -48,16 +47,6 @@ constexpr Shape everyShape[] = { { 8, 1 },   { 16, 1 }, { 8, 8 },   { 1, 8 },   
                                  { 12, 24 }, { 24, 1 }, { 24, 24 }, { 16, 32 }, { 32, 32 }, { 3, 5 },   { 5, 3 },
                                  { 9, 18 },  { 18, 9 }, { 31, 7 },  { 29, 1 } };
 
-std::vector<float> randomFloats (size_t count, uint32_t seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> values (count);
-    for (float& v : values)
-        v = uniform (random);
-    return values;
-}
-
 TEST (SmallGemm, EveryVariantMatchesTheStatedAdditionOrderBitForBit)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -69,9 +58,9 @@ TEST (SmallGemm, EveryVariantMatchesTheStatedAdditionOrderBitForBit)
                 {
                     SCOPED_TRACE (testing::Message()
                                   << name << " M " << shape.m << " K " << shape.k << " N " << n << " beta " << beta);
-                    const auto a = randomFloats (shape.m * shape.k, 1);
-                    const auto b = randomFloats (shape.k * n, 2);
-                    std::vector<float> c = randomFloats (shape.m * n + 1, 3);
+                    const auto a = uniformFloats (shape.m * shape.k, 1);
+                    const auto b = uniformFloats (shape.k * n, 2);
+                    std::vector<float> c = uniformFloats (shape.m * n + 1, 3);
                     if (beta == 0.0f)
                         std::fill (c.begin(), c.end() - 1, nan);
                     c.back() = 1234.0f; // beyond C: must stay
@@ -107,9 +96,9 @@ TEST (SmallGemm, OtherShapesHonourTheLeadingDimensions)
             for (float beta : { 0.0f, 1.0f })
             {
                 SCOPED_TRACE (name);
-                const auto a = randomFloats (t.lda * t.k, 4);
-                const auto b = randomFloats (t.ldb * t.n, 5);
-                auto c = randomFloats (t.ldc * t.n, 6);
+                const auto a = uniformFloats (t.lda * t.k, 4);
+                const auto b = uniformFloats (t.ldb * t.n, 5);
+                auto c = uniformFloats (t.ldc * t.n, 6);
                 const auto before = c;
                 sgemmSmall (*kernels, t.m, t.n, t.k, a.data(), t.lda, b.data(), t.ldb, beta, c.data(), t.ldc);
                 for (uint64_t j = 0; j < t.n; ++j)

@@ -1,5 +1,7 @@
 #include "TracerKernelSets.h"
 
+#include <random>
+
 namespace Norvex
 {
 const TracerKernels* sixteenLanesOnAvx2()
@@ -20,5 +22,15 @@ std::vector<NamedTracerKernels> tracerKernelSetsUnderTest()
     if (const TracerKernels* emulated = sixteenLanesOnAvx2())
         sets.push_back ({ "16 lanes on Avx2", emulated });
     return sets;
+}
+
+std::vector<float> uniformFloats (size_t count, uint32_t seed, float range)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> uniform (-range, range);
+    std::vector<float> values (count);
+    for (float& v : values)
+        v = uniform (random);
+    return values;
 }
 } // namespace Norvex

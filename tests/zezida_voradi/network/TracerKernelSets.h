@@ -2,6 +2,8 @@
 
 #include "zezida_voradi/network/TracerKernels.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,4 +30,8 @@ const TracerKernels* sixteenLanesOnAvx2();
 // Every set this processor runs, the portable one first, then the 16-lane set on 256-bit registers
 // where it runs: the bits of the 512-bit set are checked on every machine with AVX2.
 std::vector<NamedTracerKernels> tracerKernelSetsUnderTest();
+
+// `count` floats drawn uniformly from [-range, range], the same for a seed on every run: the inputs the
+// kernel sets are compared on.
+std::vector<float> uniformFloats (size_t count, uint32_t seed, float range = 1.0f);
 } // namespace Norvex

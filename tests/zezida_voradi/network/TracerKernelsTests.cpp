@@ -6,23 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <random>
 #include <vector>
 
 namespace Norvex
 {
 namespace
 {
-std::vector<float> uniformFloats (size_t count, uint32_t seed, float range = 1.0f)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> uniform (-range, range);
-    std::vector<float> values (count);
-    for (float& v : values)
-        v = uniform (random);
-    return values;
-}
-
 bool sameBits (float a, float b)
 {
     return std::memcmp (&a, &b, sizeof (float)) == 0;
