@@ -189,17 +189,21 @@ uint64_t paddedRowStride (uint64_t frames)
     return (frames + 15) / 16 * 16 + 16;
 }
 
-// Columns of a history kept as rows of frames, at least `columns`: where that many put the rows
-// within 128 bytes of a multiple of 4 KiB apart, the next count that puts them 128 bytes past one.
-// Rows that close alias each other's loads and stores (the standard network's span and room put
-// them 24 bytes short of one: 18-channel layers played 1.3 times, 12-channel 1.2 times as slow).
+// Columns of a history kept as rows of frames, at least `columns`: an odd number of 64-byte lines
+// that puts the rows 128 bytes or more from a multiple of 4 KiB apart. Row k then starts k lines on
+// (modulo 64) from the first within every 4 KiB, so the rows a layer reads fall in different sets of
+// the first-level cache and no two of fewer than 64 rows lie a multiple of 4 KiB apart. Rows a power
+// of two of lines apart (a gap of 256 and room for 256 frames: 2 KiB) share sets every few rows, and
+// rows near a multiple of 4 KiB apart (the standard network's span and room once put them 24 bytes
+// short of one) alias each other's loads and stores: 18-channel layers played 1.3 times, 12-channel
+// 1.2 times as slow.
 uint64_t historyRowColumns (uint64_t columns)
 {
-    constexpr uint64_t page = 4096 / sizeof (float), near = 128 / sizeof (float);
-    const uint64_t past = columns % page;
-    if (past >= near && past <= page - near)
-        return columns;
-    return past < near ? columns - past + near : columns - past + page + near;
+    constexpr uint64_t line = 64 / sizeof (float), linesPerPage = 4096 / 64;
+    uint64_t lines = (columns + line - 1) / line;
+    while (lines % 2 == 0 || lines % linesPerPage == 1 || lines % linesPerPage == linesPerPage - 1)
+        ++lines;
+    return lines * line;
 }
 
 void addBiasToColumns (const FloatTensor& bias, float* matrix, uint64_t rows, uint64_t n)

@@ -365,14 +365,17 @@ TEST (WaveNetForward, HistoriesKeepAFewReceptiveFieldsAndRewindWithoutChangingAB
             for (size_t i = 0; i < stage.layers.size(); ++i)
             {
                 const FloatTensor& history = stage.histories[i];
+                // As rows of frames, at most six 64-byte lines more per row.
                 EXPECT_LE (history.cols, uint64_t (stage.layers[i].gap()) + WaveNetModel::defaultHistoryRoom
-                                             + (channelRows ? 4096 / sizeof (float) + 32 : 0));
+                                             + (channelRows ? 6 * 64 / sizeof (float) : 0));
                 // Rows of frames lie 128 bytes or more from a multiple of 4 KiB apart (nearer, the
-                // loads of one row wait on the stores of another).
+                // loads of one row wait on the stores of another), an odd number of 64-byte lines
+                // apart (so that the rows fall in different sets of the first-level cache).
                 const uint64_t past = history.cols * sizeof (float) % 4096;
                 if (channelRows)
                 {
                     EXPECT_TRUE (past >= 128 && past <= 4096 - 128) << history.cols << " columns";
+                    EXPECT_EQ (history.cols * sizeof (float) % 128, 64u) << history.cols << " columns";
                 }
             }
         const std::vector<double> signal = testSignal (20000);
