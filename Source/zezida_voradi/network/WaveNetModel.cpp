@@ -382,7 +382,7 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
         for (size_t l = 0; l < stage.layers.size(); ++l)
         {
             const int64_t gap = stage.layers[l].gap();
-            shapeHistory (stage.histories[l], channels, uint64_t (gap) + historyRoom);
+            shapeHistory (stage.histories[l], channels, uint64_t (gap) + roomFor (gap));
             stage.writePositions.push_back (gap);
         }
         stages.push_back (std::move (stage));
@@ -503,18 +503,22 @@ void WaveNetModel::shapeHistory (FloatTensor& history, uint64_t channels, uint64
     history = std::move (shaped);
 }
 
+uint64_t WaveNetModel::roomFor (int64_t gap) const
+{
+    return std::max (historyRoom, uint64_t (gap));
+}
+
 void WaveNetModel::setHistoryRoom (uint64_t columns)
 {
-    columns = std::max (columns, pieceFrames);
+    historyRoom = std::max (columns, pieceFrames);
     for (WaveNetStage& stage : stages)
         for (size_t i = 0; i < stage.layers.size(); ++i)
         {
             // Rewound first, the past lies in the columns every shape keeps.
             rewind (stage, i);
-            const auto gap = uint64_t (stage.layers[i].gap());
-            shapeHistory (stage.histories[i], stage.histories[i].rows, gap + columns);
+            const int64_t gap = stage.layers[i].gap();
+            shapeHistory (stage.histories[i], stage.histories[i].rows, uint64_t (gap) + roomFor (gap));
         }
-    historyRoom = columns;
 }
 
 void WaveNetModel::setChannelRows (bool rows)

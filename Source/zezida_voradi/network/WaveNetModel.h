@@ -102,9 +102,11 @@ public:
     // gate and high-pass take it whole), so a layer's history needs room for one piece whatever the
     // host's block, and a network's histories stay small enough for the second-level cache.
     static constexpr uint64_t pieceFrames = 128;
-    // Columns a layer's history keeps beyond its gap unless told otherwise: two pieces, so that it
-    // rewinds (copies its gap back to the start) at most every other piece. One piece copied too
-    // often, and pieces of 64 kept nothing more in the caches: both played slower on a Zen 3 core.
+    // Columns a layer's history keeps beyond its gap unless told otherwise: two pieces, or its gap
+    // where that is longer, so that it rewinds (copies its gap back to the start) at most every
+    // other piece and copies no more than it plays. Room for one piece copied too often, room for
+    // two pieces after the longest gaps too (the Long network copied 7 % of its time), and pieces of
+    // 64 kept nothing more in the caches: all played slower on a Zen 3 core.
     static constexpr uint64_t defaultHistoryRoom = 2 * pieceFrames;
     // Buffers are shaped for blocks of this many frames when the model is built.
     static constexpr uint64_t defaultCapacity = 512;
@@ -121,8 +123,8 @@ public:
     // maxBlock plus a stage's span exceeds historyFrames.
     void prepare (uint64_t maxBlock);
     uint64_t getCapacity() const { return capacity; }
-    // Gives every layer's history room for `columns` frames after its gap (at least pieceFrames),
-    // keeping the past (off the audio thread; allocates). Any room plays the same bits: it only sets
+    // Gives every layer's history room for `columns` frames after its gap (at least pieceFrames, and
+    // at least the gap), keeping the past (off the audio thread; allocates). Any room plays the same bits: it only sets
     // how often the histories rewind.
     void setHistoryRoom (uint64_t columns);
     uint64_t getHistoryRoom() const { return historyRoom; }
@@ -188,6 +190,8 @@ private:
                              float* headInput, float* output, uint64_t n);
     // history shaped (channels, columns) in the model's layout, keeping every element within both shapes.
     void shapeHistory (FloatTensor& history, uint64_t channels, uint64_t columns) const;
+    // Columns a layer's history keeps after a gap of `gap` frames: the room, or the gap if longer.
+    uint64_t roomFor (int64_t gap) const;
     // Copies the layer's gap of past frames back to the start of its history.
     void rewind (WaveNetStage& stage, size_t layer);
     // Copies each layer's gap back to the start of its history where n more frames would pass its end.

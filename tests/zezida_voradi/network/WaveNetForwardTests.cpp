@@ -365,8 +365,10 @@ TEST (WaveNetForward, HistoriesKeepAFewReceptiveFieldsAndRewindWithoutChangingAB
             for (size_t i = 0; i < stage.layers.size(); ++i)
             {
                 const FloatTensor& history = stage.histories[i];
-                // As rows of frames, at most six 64-byte lines more per row.
-                EXPECT_LE (history.cols, uint64_t (stage.layers[i].gap()) + WaveNetModel::defaultHistoryRoom
+                // Room for two pieces or the gap, whichever is longer; as rows of frames, at most six
+                // 64-byte lines more per row.
+                const auto gap = uint64_t (stage.layers[i].gap());
+                EXPECT_LE (history.cols, gap + std::max (gap, WaveNetModel::defaultHistoryRoom)
                                              + (channelRows ? 6 * 64 / sizeof (float) : 0));
                 // Rows of frames lie 128 bytes or more from a multiple of 4 KiB apart (nearer, the
                 // loads of one row wait on the stores of another), an odd number of 64-byte lines
