@@ -458,8 +458,8 @@ void productOverRows (const TracerRowsProduct& any)
 // and each weight broadcast feeds `vectors` products: on Zen 3 a broadcast takes a slot of the
 // multiply and add ports that a plain load does not (RowsOfFrames broadcasts once per product here).
 // 2 rows of 4 vectors measured 1.15 to 1.24 times as fast as RowsOfFrames (Light, Feather, 4/2 and
-// 18/9), 3 rows of 2 vectors faster still (rowsLayerFor); the rows a count leaves go in a block of 2
-// and one of 1. Each element sees the operations of the kernels above in their order (bias, taps
+// 18/9), 3 and 4 rows of 2 vectors faster still (rowsLayerFor); the rows a count leaves go in a block
+// of 2 and one of 1. Each element sees the operations of the kernels above in their order (bias, taps
 // 0 … K−1, mix-in; residual, product, bias), so the bits are the same.
 template <int channels, int rowsAtOnce, int vectors>
 struct RowsInTurn
@@ -584,7 +584,7 @@ struct RowsInTurn
     template <typename Visit>
     __attribute__ ((always_inline)) static void forRowBlocks (Visit&& visit)
     {
-        static_assert (rowsAtOnce == 2 || rowsAtOnce == 3);
+        static_assert (rowsAtOnce >= 2 && rowsAtOnce <= 4);
         for (uint64_t r0 = 0; r0 + rowsAtOnce <= uint64_t (channels); r0 += rowsAtOnce)
             visit (std::integral_constant<int, rowsAtOnce> {}, r0);
         constexpr int left = channels % rowsAtOnce;
@@ -643,11 +643,17 @@ template <int channels>
 constexpr void (*rowsLayerFor()) (const TracerRowsLayer&)
 {
 #if TRACER_LANES == 8
-    // Three rows of two vectors of frames at a time (with the rows' stride clear of 4 KiB aliases:
-    // 18 channels 1.09, 3 channels 2.1, 6, 9, 12 and 32 1.03 to 1.10 times as fast as two rows of
-    // four vectors); 2 and 4 channels in two rows of two vectors (1.1 times as fast as four).
+    // Four rows of two vectors of frames at a time for the even counts from 8 (eight running sums, so
+    // each one's adds wait less on each other: 10, 16, 20, 22, 28 and 32 channels 1.04 to 1.07 times
+    // as fast as three rows, 14, 24, 26 and 30 1.02 to 1.04, 8, 12 and 18 1.01 to 1.02; the odd counts
+    // as fast or slower); three rows of two vectors for the others from 3 (with the rows' stride
+    // clear of 4 KiB aliases: 18 channels 1.09, 3 channels 2.1, 6, 9, 12 and 32 1.03 to 1.10 times as
+    // fast as two rows of four vectors); 2 and 4 channels in two rows of two vectors (1.1 times as
+    // fast as four).
     if constexpr (channels == 2 || channels == 4)
         return RowsInTurn<channels, 2, 2>::layer;
+    else if constexpr (channels >= 8 && channels % 2 == 0)
+        return RowsInTurn<channels, 4, 2>::layer;
     else if constexpr (channels > 2)
         return RowsInTurn<channels, 3, 2>::layer;
 #endif

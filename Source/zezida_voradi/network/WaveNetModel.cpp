@@ -189,17 +189,21 @@ uint64_t paddedRowStride (uint64_t frames)
     return (frames + 15) / 16 * 16 + 16;
 }
 
-// Columns of a history kept as rows of frames, at least `columns`: where that many put the rows
-// within 128 bytes of a multiple of 4 KiB apart, the next count that puts them 128 bytes past one.
-// Rows that close alias each other's loads and stores (the standard network's span and room put
-// them 24 bytes short of one: 18-channel layers played 1.3 times, 12-channel 1.2 times as slow).
+// Columns of a history kept as rows of frames, at least `columns`: an odd number of 64-byte lines
+// that puts the rows 128 bytes or more from a multiple of 4 KiB apart. Row k then starts k lines on
+// (modulo 64) from the first within every 4 KiB, so the rows a layer reads fall in different sets of
+// the first-level cache and no two of fewer than 64 rows lie a multiple of 4 KiB apart. Rows a power
+// of two of lines apart (a gap of 256 and room for 256 frames: 2 KiB) share sets every few rows, and
+// rows near a multiple of 4 KiB apart (the standard network's span and room once put them 24 bytes
+// short of one) alias each other's loads and stores: 18-channel layers played 1.3 times, 12-channel
+// 1.2 times as slow.
 uint64_t historyRowColumns (uint64_t columns)
 {
-    constexpr uint64_t page = 4096 / sizeof (float), near = 128 / sizeof (float);
-    const uint64_t past = columns % page;
-    if (past >= near && past <= page - near)
-        return columns;
-    return past < near ? columns - past + near : columns - past + page + near;
+    constexpr uint64_t line = 64 / sizeof (float), linesPerPage = 4096 / 64;
+    uint64_t lines = (columns + line - 1) / line;
+    while (lines % 2 == 0 || lines % linesPerPage == 1 || lines % linesPerPage == linesPerPage - 1)
+        ++lines;
+    return lines * line;
 }
 
 void addBiasToColumns (const FloatTensor& bias, float* matrix, uint64_t rows, uint64_t n)
@@ -365,8 +369,8 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
     {
         const WaveNetStageParams& p = stageParams[i];
         const auto channels = uint64_t (p.channels);
-        WaveNetStage stage { 0,
-                             PointwiseConv (uint64_t (p.input_size), channels, false),
+        WaveNetStage stage { PointwiseConv (uint64_t (p.input_size), channels, false),
+                             {},
                              {},
                              {},
                              PointwiseConv (channels, uint64_t (p.head_size), p.head_bias) };
@@ -374,11 +378,13 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
         for (int64_t dilation : p.dilations)
             stage.layers.emplace_back (uint64_t (p.condition_size), channels, uint64_t (p.kernel_size),
                                        uint64_t (dilation));
-        const int64_t span = stage.span();
         stage.histories.resize (stage.layers.size());
-        for (FloatTensor& history : stage.histories)
-            shapeHistory (history, channels, uint64_t (span + historyRoom (span, defaultCapacity)));
-        stage.writePosition = span;
+        for (size_t l = 0; l < stage.layers.size(); ++l)
+        {
+            const int64_t gap = stage.layers[l].gap();
+            shapeHistory (stage.histories[l], channels, uint64_t (gap) + historyRoom);
+            stage.writePositions.push_back (gap);
+        }
         stages.push_back (std::move (stage));
         stageOutputs.emplace_back (channels, defaultCapacity, 1);
         if (i == 0)
@@ -473,15 +479,7 @@ void WaveNetModel::prepare (uint64_t maxBlock)
     for (const WaveNetStage& stage : stages)
         widest = std::max (widest, stage.inputProjection.outChannels);
     activated.resizeRows (widest, rowStride);
-    for (WaveNetStage& stage : stages)
-    {
-        // Growing keeps every column where it is (the write position and the past stay valid); the
-        // new columns are zeroed here, so the audio thread never touches fresh pages.
-        const auto columns = uint64_t (stage.span() + historyRoom (stage.span(), maxBlock));
-        for (FloatTensor& history : stage.histories)
-            if (history.cols < columns)
-                shapeHistory (history, history.rows, columns);
-    }
+    // The histories keep their shape: the stages play longer blocks in pieces.
     capacity = maxBlock;
     blockSize = maxBlock;
 }
@@ -503,6 +501,20 @@ void WaveNetModel::shapeHistory (FloatTensor& history, uint64_t channels, uint64
         for (uint64_t t = 0; t < std::min (columns, history.cols); ++t)
             shaped.at (c, t) = history.at (c, t);
     history = std::move (shaped);
+}
+
+void WaveNetModel::setHistoryRoom (uint64_t columns)
+{
+    columns = std::max (columns, pieceFrames);
+    for (WaveNetStage& stage : stages)
+        for (size_t i = 0; i < stage.layers.size(); ++i)
+        {
+            // Rewound first, the past lies in the columns every shape keeps.
+            rewind (stage, i);
+            const auto gap = uint64_t (stage.layers[i].gap());
+            shapeHistory (stage.histories[i], stage.histories[i].rows, gap + columns);
+        }
+    historyRoom = columns;
 }
 
 void WaveNetModel::setChannelRows (bool rows)
@@ -545,38 +557,35 @@ void WaveNetModel::process (const double* in, double* out, uint64_t n, bool gate
     }
 }
 
-void WaveNetModel::rewindIfNeeded (uint64_t n)
+void WaveNetModel::rewind (WaveNetStage& stage, size_t layer)
 {
-    for (WaveNetStage& stage : stages)
-    {
-        if (uint64_t (stage.writePosition) + n <= stage.histories.front().cols)
-            continue;
-        const int64_t span = stage.span();
-        for (size_t i = 0; i < stage.layers.size(); ++i)
+    const int64_t gap = stage.layers[layer].gap();
+    int64_t& position = stage.writePositions[layer];
+    FloatTensor& history = stage.histories[layer];
+    if (position == gap)
+        return;
+    if (! channelRows)
+        std::memmove (history.data, history.data + (position - gap) * int64_t (history.rows),
+                      size_t (gap) * history.rows * sizeof (float));
+    else
+        for (uint64_t channel = 0; channel < history.rows; ++channel)
         {
-            const int64_t gap = stage.layers[i].gap();
-            FloatTensor& history = stage.histories[i];
-            if (! channelRows)
-            {
-                std::memmove (history.data + (span - gap) * int64_t (history.rows),
-                              history.data + (stage.writePosition - gap) * int64_t (history.rows),
-                              size_t (gap) * history.rows * sizeof (float));
-                continue;
-            }
-            for (uint64_t channel = 0; channel < history.rows; ++channel)
-            {
-                float* row = history.data + channel * history.cols;
-                std::memmove (row + span - gap, row + stage.writePosition - gap, size_t (gap) * sizeof (float));
-            }
+            float* row = history.data + channel * history.cols;
+            std::memmove (row, row + position - gap, size_t (gap) * sizeof (float));
         }
-        stage.writePosition = span;
-    }
+    position = gap;
+}
+
+void WaveNetModel::rewindIfNeeded (WaveNetStage& stage, uint64_t n)
+{
+    for (size_t i = 0; i < stage.layers.size(); ++i)
+        if (uint64_t (stage.writePositions[i]) + n > stage.histories[i].cols)
+            rewind (stage, i);
 }
 
 void WaveNetModel::processChunk (const double* in, double* out, uint64_t n, bool gateOn)
 {
     assert (n <= capacity);
-    rewindIfNeeded (n);
 
     float* x = input.data;
     for (uint64_t t = 0; t < n; ++t)
@@ -591,12 +600,8 @@ void WaveNetModel::processChunk (const double* in, double* out, uint64_t n, bool
             std::fill (firstHead.data + channel * firstHead.cols, firstHead.data + channel * firstHead.cols + n, 0.0f);
     else
         std::fill (firstHead.data, firstHead.data + firstHead.rows * n, 0.0f);
-    for (size_t i = 0; i < stages.size(); ++i)
-    {
-        const float* stageInput = i == 0 ? x : stageOutputs[i - 1].data;
-        float* stageOutput = i + 1 < stages.size() ? stageOutputs[i].data : nullptr;
-        processStage (stages[i], stageInput, x, headSums[i].data, stageOutput, headSums[i + 1].data, n);
-    }
+    for (uint64_t first = 0; first < n; first += pieceFrames)
+        processPiece (first, std::min (pieceFrames, n - first));
 
     float* y = headSums.back().data;
     outputGainRamp.apply (y, n, *kernels);
@@ -607,8 +612,6 @@ void WaveNetModel::processChunk (const double* in, double* out, uint64_t n, bool
     }
     for (uint64_t t = 0; t < n; ++t)
         out[t] = double (y[t]);
-    for (WaveNetStage& stage : stages)
-        stage.writePosition += int64_t (n);
 
     // The gate's gain and the high-pass each wait on their previous sample: in one loop, and with their
     // states in locals that the stores to `out` cannot reach, the core runs the two chains side by side.
@@ -642,6 +645,25 @@ void WaveNetModel::processChunk (const double* in, double* out, uint64_t n, bool
     s2 = w2;
 }
 
+void WaveNetModel::processPiece (uint64_t first, uint64_t n)
+{
+    // Frame `first` of a block's matrix: with rows of frames `first` along every row, else past
+    // `first` frames of all its rows.
+    const auto at = [first, rows = channelRows] (const FloatTensor& matrix)
+    { return matrix.data + (rows ? first : first * matrix.rows); };
+    const float* x = input.data + first;
+    for (size_t i = 0; i < stages.size(); ++i)
+    {
+        WaveNetStage& stage = stages[i];
+        rewindIfNeeded (stage, n);
+        const float* stageInput = i == 0 ? x : at (stageOutputs[i - 1]);
+        float* stageOutput = i + 1 < stages.size() ? at (stageOutputs[i]) : nullptr;
+        processStage (stage, stageInput, x, at (headSums[i]), stageOutput, at (headSums[i + 1]), n);
+        for (int64_t& position : stage.writePositions)
+            position += int64_t (n);
+    }
+}
+
 void WaveNetModel::processStage (WaveNetStage& stage, const float* stageInput, const float* condition, float* headInput,
                                  float* stageOutput, float* headOutput, uint64_t n)
 {
@@ -650,19 +672,18 @@ void WaveNetModel::processStage (WaveNetStage& stage, const float* stageInput, c
         processStageFrames (stage, stageInput, condition, headInput, stageOutput, headOutput, n);
         return;
     }
-    // Every matrix of a block holds each channel's frames together, `rowStride` apart; the histories
-    // theirs a history's columns apart.
-    const int64_t column = stage.writePosition;
-    const uint64_t historyColumns = stage.histories.front().cols;
+    // Every matrix of a block holds each channel's frames together, `rowStride` apart; each history
+    // theirs its own columns apart, from its own write position.
+    const FloatTensor& first = stage.histories.front();
     productOverRows (*kernels, stage.inputProjection, n, stageInput, rowStride, false,
-                     stage.histories.front().data + column, historyColumns);
+                     first.data + stage.writePositions.front(), first.cols);
 
     for (size_t i = 0; i < stage.layers.size(); ++i)
     {
         const bool last = i + 1 == stage.layers.size();
-        float* output = last ? stageOutput : stage.histories[i + 1].data + column;
-        processLayer (stage.layers[i], stage.histories[i], column, condition, headInput, output,
-                      last ? rowStride : historyColumns, n);
+        float* output = last ? stageOutput : stage.histories[i + 1].data + stage.writePositions[i + 1];
+        processLayer (stage.layers[i], stage.histories[i], stage.writePositions[i], condition, headInput, output,
+                      last ? rowStride : stage.histories[i + 1].cols, n);
     }
 
     productOverRows (*kernels, stage.headProjection, n, headInput, rowStride, false, headOutput, rowStride);
@@ -739,8 +760,7 @@ void WaveNetModel::processStageFrames (WaveNetStage& stage, const float* stageIn
 {
     const PointwiseConv& in = stage.inputProjection;
     const uint64_t channels = in.outChannels;
-    const int64_t column = stage.writePosition;
-    float* first = stage.histories.front().data + uint64_t (column) * channels;
+    float* first = stage.histories.front().data + uint64_t (stage.writePositions.front()) * channels;
     sgemmSmall (*kernels, channels, n, in.inChannels, in.weight.data, channels, stageInput, in.inChannels, 0.0f, first,
                 channels);
     if (in.hasBias)
@@ -750,10 +770,11 @@ void WaveNetModel::processStageFrames (WaveNetStage& stage, const float* stageIn
     {
         float* output = nullptr;
         if (i + 1 < stage.layers.size())
-            output = stage.histories[i + 1].data + uint64_t (column) * channels;
+            output = stage.histories[i + 1].data + uint64_t (stage.writePositions[i + 1]) * channels;
         else
             output = stageOutput;
-        processLayerFrames (stage.layers[i], stage.histories[i].data, column, condition, headInput, output, n);
+        processLayerFrames (stage.layers[i], stage.histories[i].data, stage.writePositions[i], condition, headInput,
+                            output, n);
     }
 
     const PointwiseConv& head = stage.headProjection;

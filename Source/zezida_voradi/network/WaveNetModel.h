@@ -56,11 +56,13 @@ struct WaveNetLayer
 
 struct WaveNetStage
 {
-    int64_t writePosition = 0; // history column where the current block starts
     PointwiseConv inputProjection;
-    // Per layer, (channels, span + historyRoom), in the model's layout (WaveNetModel::channelRows);
-    // as rows of frames, a few columns more where that spreads the rows over the 4 KiB aliases.
+    // Per layer, its input: (channels, gap + room) in the model's layout (WaveNetModel::channelRows),
+    // the layer's gap of past frames and room for the pieces played after them; as rows of frames, a
+    // few columns more where that spreads the rows over the 4 KiB aliases.
     std::vector<FloatTensor> histories;
+    // Per layer, the column of its history where the current piece starts (each rewinds on its own).
+    std::vector<int64_t> writePositions;
     std::vector<WaveNetLayer> layers;
     PointwiseConv headProjection;
 
@@ -96,13 +98,14 @@ class WaveNetModel
 public:
     // The longest block plus span a stage accepts (documents are checked against it).
     static constexpr int64_t historyFrames = 65536;
-    // Columns of history a stage keeps beyond its span for blocks of up to `capacity` frames: a few
-    // receptive fields, and at least two blocks, so the histories rewind (copy back one span) at most
-    // every other block while a model costs memory in proportion to what it plays.
-    static int64_t historyRoom (int64_t span, uint64_t capacity)
-    {
-        return std::max<int64_t> (2 * span, 2 * int64_t (capacity));
-    }
+    // The stages play a block in pieces of at most this many frames (the gains, impulse responses,
+    // gate and high-pass take it whole), so a layer's history needs room for one piece whatever the
+    // host's block, and a network's histories stay small enough for the second-level cache.
+    static constexpr uint64_t pieceFrames = 128;
+    // Columns a layer's history keeps beyond its gap unless told otherwise: two pieces, so that it
+    // rewinds (copies its gap back to the start) at most every other piece. One piece copied too
+    // often, and pieces of 64 kept nothing more in the caches: both played slower on a Zen 3 core.
+    static constexpr uint64_t defaultHistoryRoom = 2 * pieceFrames;
     // Buffers are shaped for blocks of this many frames when the model is built.
     static constexpr uint64_t defaultCapacity = 512;
 
@@ -113,11 +116,16 @@ public:
     WaveNetModel (const WaveNetModel&) = delete;
     WaveNetModel& operator= (const WaveNetModel&) = delete;
 
-    // Shapes the buffers for blocks of up to maxBlock frames (off the audio thread), growing the
-    // histories with their contents kept. Throws "Asked to accept a buffer that is too large" when
+    // Shapes the buffers for blocks of up to maxBlock frames (off the audio thread); the histories keep
+    // their shape and contents. Throws "Asked to accept a buffer that is too large" when
     // maxBlock plus a stage's span exceeds historyFrames.
     void prepare (uint64_t maxBlock);
     uint64_t getCapacity() const { return capacity; }
+    // Gives every layer's history room for `columns` frames after its gap (at least pieceFrames),
+    // keeping the past (off the audio thread; allocates). Any room plays the same bits: it only sets
+    // how often the histories rewind.
+    void setHistoryRoom (uint64_t columns);
+    uint64_t getHistoryRoom() const { return historyRoom; }
 
     // The layout of the histories and of a block's matrices. Each channel's frames together (rows of
     // frames): the layer kernels put consecutive frames across the vector lanes, so every channel
@@ -168,6 +176,8 @@ public:
 
 private:
     void processChunk (const double* in, double* out, uint64_t n, bool gateOn);
+    // Frames [first, first + n) of the chunk's matrices through every stage; n <= pieceFrames.
+    void processPiece (uint64_t first, uint64_t n);
     void processStage (WaveNetStage& stage, const float* stageInput, const float* condition, float* headInput,
                        float* stageOutput, float* headOutput, uint64_t n);
     void processLayer (WaveNetLayer& layer, const FloatTensor& history, int64_t inputColumn, const float* condition,
@@ -178,10 +188,14 @@ private:
                              float* headInput, float* output, uint64_t n);
     // history shaped (channels, columns) in the model's layout, keeping every element within both shapes.
     void shapeHistory (FloatTensor& history, uint64_t channels, uint64_t columns) const;
-    void rewindIfNeeded (uint64_t n);
+    // Copies the layer's gap of past frames back to the start of its history.
+    void rewind (WaveNetStage& stage, size_t layer);
+    // Copies each layer's gap back to the start of its history where n more frames would pass its end.
+    void rewindIfNeeded (WaveNetStage& stage, uint64_t n);
 
     const TracerKernels* kernels;
     uint64_t capacity = 0;
+    uint64_t historyRoom = defaultHistoryRoom;
     bool channelRows = true;
     // With rows of frames, floats between the rows of stageOutputs, headSums and activated.
     uint64_t rowStride = 0;

@@ -153,10 +153,15 @@ TEST (TraceModelLoader, HistoriesHoldTheSpanAndDefaultsApply)
     loadTraceModel (model, document);
     ASSERT_NE (model, nullptr);
     EXPECT_EQ (model->stages[0].span(), 30);
-    EXPECT_EQ (model->stages[0].writePosition, 30);
-    // The span and room for two blocks of the default capacity (more than a few spans here).
-    for (const FloatTensor& history : model->stages[0].histories)
-        EXPECT_EQ (history.cols, 30u + 2 * WaveNetModel::defaultCapacity);
+    // Each layer's history holds its gap and the room for a few pieces after it, where it writes next.
+    ASSERT_EQ (model->stages[0].histories.size(), 4u);
+    ASSERT_EQ (model->stages[0].writePositions.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const int64_t gap = int64_t (2) << i; // dilations 1, 2, 4, 8 with three taps
+        EXPECT_EQ (model->stages[0].writePositions[i], gap);
+        EXPECT_EQ (model->stages[0].histories[i].cols, uint64_t (gap) + WaveNetModel::defaultHistoryRoom);
+    }
     EXPECT_EQ (model->inputGainRamp.stepsPerRamp, 2400) << "no samplerate: 48 kHz";
     EXPECT_EQ (model->preIr, nullptr);
     EXPECT_EQ (model->postIr, nullptr);

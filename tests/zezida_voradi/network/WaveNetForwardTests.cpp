@@ -347,9 +347,10 @@ TEST (WaveNetForward, RewindingTheHistoriesChangesNothing)
 
 TEST (WaveNetForward, HistoriesKeepAFewReceptiveFieldsAndRewindWithoutChangingABit)
 {
-    // The standard network's histories hold its span and room for a few more, not a second of
-    // frames: they rewind every few blocks. A model prepared for blocks so long that its histories
-    // never rewind over the signal plays the same bits in the same blocks of 64, in either layout.
+    // Each layer's history holds that layer's gap and room for a few pieces of a block, whatever the
+    // block: they rewind every few blocks, each on its own. A model given so much room that its
+    // histories never rewind over the signal plays the same bits in the same blocks of 64, in either
+    // layout.
     const nlohmann::json document = writeTraceDocument (standardTraceStages());
     for (const bool channelRows : { false, true })
     {
@@ -359,21 +360,29 @@ TEST (WaveNetForward, HistoriesKeepAFewReceptiveFieldsAndRewindWithoutChangingAB
         loadTraceModel (spacious, document);
         rewinding->setChannelRows (channelRows);
         spacious->setChannelRows (channelRows);
+        rewinding->prepare (4096);
         for (const WaveNetStage& stage : rewinding->stages)
-            for (const FloatTensor& history : stage.histories)
+            for (size_t i = 0; i < stage.layers.size(); ++i)
             {
-                EXPECT_LE (history.cols, uint64_t (3 * stage.span()) + 2 * WaveNetModel::defaultCapacity);
+                const FloatTensor& history = stage.histories[i];
+                // As rows of frames, at most six 64-byte lines more per row.
+                EXPECT_LE (history.cols, uint64_t (stage.layers[i].gap()) + WaveNetModel::defaultHistoryRoom
+                                             + (channelRows ? 6 * 64 / sizeof (float) : 0));
                 // Rows of frames lie 128 bytes or more from a multiple of 4 KiB apart (nearer, the
-                // loads of one row wait on the stores of another).
+                // loads of one row wait on the stores of another), an odd number of 64-byte lines
+                // apart (so that the rows fall in different sets of the first-level cache).
                 const uint64_t past = history.cols * sizeof (float) % 4096;
                 if (channelRows)
                 {
                     EXPECT_TRUE (past >= 128 && past <= 4096 - 128) << history.cols << " columns";
+                    EXPECT_EQ (history.cols * sizeof (float) % 128, 64u) << history.cols << " columns";
                 }
             }
         const std::vector<double> signal = testSignal (20000);
-        spacious->prepare (signal.size());
-        ASSERT_GE (spacious->stages.front().histories.front().cols, spacious->stages.front().span() + signal.size());
+        spacious->setHistoryRoom (signal.size());
+        for (const WaveNetStage& stage : spacious->stages)
+            for (size_t i = 0; i < stage.layers.size(); ++i)
+                ASSERT_GE (stage.histories[i].cols, stage.layers[i].gap() + signal.size());
 
         std::vector<double> rewound (signal.size()), straight (signal.size());
         for (size_t done = 0; done < signal.size(); done += 64)
@@ -386,17 +395,71 @@ TEST (WaveNetForward, HistoriesKeepAFewReceptiveFieldsAndRewindWithoutChangingAB
     }
 }
 
+TEST (WaveNetForward, AnySplitIntoHostBlocksPlaysTheSameBitsInEitherLayoutWithEveryKernelSet)
+{
+    // A host may hand the network blocks of any length, also longer than the model was prepared for
+    // and changing from call to call: the same signal gives the same bits whatever the split, over
+    // long enough for the histories to rewind many times, in either layout and with every kernel set.
+    const std::vector<std::vector<size_t>> splits {
+        { 64 }, { 1 }, { 37 }, { 128 }, { 512 }, { 4096 }, { 1, 37, 512, 64, 4096, 128, 5, 300 }
+    };
+    const std::vector<double> signal = testSignal (12000);
+    for (const TraceArchitecture& architecture : traceArchitectures())
+    {
+        if (architecture.name != "Standard" && architecture.name != "18/9")
+            continue;
+        const nlohmann::json document = writeTraceDocument (architecture.stages);
+        for (const auto& [kernelsName, kernels] : tracerKernelSetsUnderTest())
+        {
+            ScopedTracerKernels scope (*kernels);
+            for (const bool channelRows : { false, true })
+            {
+                std::vector<double> first;
+                for (const std::vector<size_t>& split : splits)
+                {
+                    std::unique_ptr<WaveNetModel> model;
+                    loadTraceModel (model, document);
+                    model->setChannelRows (channelRows);
+                    model->prepare (512);
+                    std::vector<double> output (signal.size());
+                    for (size_t done = 0, block = 0; done < signal.size(); ++block)
+                    {
+                        const size_t n = std::min (split[block % split.size()], signal.size() - done);
+                        model->process (signal.data() + done, output.data() + done, n, true, 1.0f, 0.8f, -92.0f);
+                        done += n;
+                    }
+                    if (first.empty())
+                        first = output;
+                    else
+                        EXPECT_EQ (std::memcmp (first.data(), output.data(), output.size() * sizeof (double)), 0)
+                            << architecture.name << ", " << kernelsName << ", blocks of " << split.front()
+                            << (split.size() > 1 ? " and others" : "")
+                            << (channelRows ? ", rows of frames" : ", frame by frame");
+                }
+            }
+        }
+    }
+}
+
 TEST (WaveNetForward, PreparingALongerBlockOrChangingTheLayoutKeepsThePastBitForBit)
 {
-    // Growing the histories for longer blocks keeps every column, and laying them out again keeps
-    // every value: the same blocks of 64 played with a prepare (2048) or a change of layout in the
-    // middle give the bits of a model that was left alone, in either layout.
+    // Preparing for longer blocks, laying the histories out again and giving them more or less room
+    // keep every value of the past: the same blocks of 64 played with a prepare (2048), a change of
+    // layout or of room in the middle give the bits of a model that was left alone, in either layout.
     const nlohmann::json document = writeTraceDocument (standardTraceStages());
+    enum class Change
+    {
+        prepared,
+        relaid,
+        widened,
+        narrowed
+    };
     for (const bool channelRows : { false, true })
-        for (const bool relaid : { false, true })
+        for (const Change change : { Change::prepared, Change::relaid, Change::widened, Change::narrowed })
         {
-            SCOPED_TRACE (std::string (channelRows ? "rows of frames" : "frame by frame")
-                          + (relaid ? ", laid out again" : ", prepared again"));
+            const char* const names[] = { ", prepared again", ", laid out again", ", given more room",
+                                          ", given less room" };
+            SCOPED_TRACE (std::string (channelRows ? "rows of frames" : "frame by frame") + names[int (change)]);
             std::unique_ptr<WaveNetModel> changed, kept;
             loadTraceModel (changed, document);
             loadTraceModel (kept, document);
@@ -408,10 +471,12 @@ TEST (WaveNetForward, PreparingALongerBlockOrChangingTheLayoutKeepsThePastBitFor
             {
                 if (done == 3008)
                 {
-                    if (relaid)
+                    if (change == Change::relaid)
                         changed->setChannelRows (! channelRows);
-                    else
+                    else if (change == Change::prepared)
                         changed->prepare (2048);
+                    else
+                        changed->setHistoryRoom (change == Change::widened ? 3000 : WaveNetModel::pieceFrames);
                 }
                 changed->process (signal.data() + done, a.data() + done, 64, false, 1.0f, 1.0f, -92.0f);
                 kept->process (signal.data() + done, b.data() + done, 64, false, 1.0f, 1.0f, -92.0f);
