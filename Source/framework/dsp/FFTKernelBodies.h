@@ -362,11 +362,16 @@ NORVEX_KERNEL void butterflyEight (Get&& get, Put&& put)
 constexpr bool registerFrugalEight = NORVEX_KERNEL_VECTOR_BYTES == 32;
 
 // radixStage of radix 8 through butterflyEight, from split arrays. In the first stage (s = 1) the
-// eight outputs of a butterfly are whole vectors side by side, addressed from one place.
-template <typename T, int W, bool FirstStage>
+// eight outputs of a butterfly are whole vectors side by side, addressed from one place. FixedS > 0:
+// s is FixedS, known when compiled, so that the short loop over the s columns of each butterfly
+// unrolls (s = 4, after a first stage of radix 4: the forward at 2048 points about 1.5 % faster in
+// double and 2 % in float, 4096 points in float 2 %, on a Zen 3 core); the operations are the same.
+template <typename T, int W, bool FirstStage, std::size_t FixedS = 0>
 void frugalStageEight (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
 {
     using V = Vec<T, W>;
+    if constexpr (FixedS > 0)
+        s = FixedS;
     const std::size_t stride = FirstStage ? std::size_t (W) : s * W;
     const std::size_t span = s * m * W;
     for (std::size_t p = 0; p < m; ++p, twiddles += 14)
@@ -472,6 +477,8 @@ void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::siz
     {
         if (s == 1)
             frugalStageEight<T, W, true> (xr, xi, yr, yi, s, m, twiddles);
+        else if (s == 4)
+            frugalStageEight<T, W, false, 4> (xr, xi, yr, yi, s, m, twiddles);
         else
             frugalStageEight<T, W, false> (xr, xi, yr, yi, s, m, twiddles);
         return;
