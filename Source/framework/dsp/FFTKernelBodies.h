@@ -362,11 +362,16 @@ NORVEX_KERNEL void butterflyEight (Get&& get, Put&& put)
 constexpr bool registerFrugalEight = NORVEX_KERNEL_VECTOR_BYTES == 32;
 
 // radixStage of radix 8 through butterflyEight, from split arrays. In the first stage (s = 1) the
-// eight outputs of a butterfly are whole vectors side by side, addressed from one place.
-template <typename T, int W, bool FirstStage>
+// eight outputs of a butterfly are whole vectors side by side, addressed from one place. FixedS > 0:
+// s is FixedS, known when compiled, so that the short loop over the s columns of each butterfly
+// unrolls (s = 4, after a first stage of radix 4: the forward at 2048 points about 1.5 % faster in
+// double and 2 % in float, 4096 points in float 2 %, on a Zen 3 core); the operations are the same.
+template <typename T, int W, bool FirstStage, std::size_t FixedS = 0>
 void frugalStageEight (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
 {
     using V = Vec<T, W>;
+    if constexpr (FixedS > 0)
+        s = FixedS;
     const std::size_t stride = FirstStage ? std::size_t (W) : s * W;
     const std::size_t span = s * m * W;
     for (std::size_t p = 0; p < m; ++p, twiddles += 14)
@@ -472,6 +477,8 @@ void radixStage (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::siz
     {
         if (s == 1)
             frugalStageEight<T, W, true> (xr, xi, yr, yi, s, m, twiddles);
+        else if (s == 4)
+            frugalStageEight<T, W, false, 4> (xr, xi, yr, yi, s, m, twiddles);
         else
             frugalStageEight<T, W, false> (xr, xi, yr, yi, s, m, twiddles);
         return;
@@ -658,23 +665,26 @@ void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const 
     }
 }
 
-// laneStage for rows placed as FoldedRows describes (s a multiple of W): the rows are read in the order
-// they lie in, each block written where its rows belong (reading them in their own order measured
-// slower).
-template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false>
-void foldedLaneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const T* laneCos, const T* laneSin,
-                      T scale, FoldedRows folded)
+// laneStage for rows placed as FoldedRows { S, Radix, M } describes (S a multiple of W), a shape known
+// when compiled: the rows are read in the order they lie in, each block written where its rows belong
+// (reading them in their own order measured slower). With the shape known, the loops over it and every
+// offset are constants (at 2048 points in double on a Zen 3 core the whole inverse ran 2-3 % faster
+// than with the shape read at run time); the operations are the same.
+template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled, std::size_t S, std::size_t Radix, std::size_t M>
+void foldedLaneStage (const T* yr, const T* yi, T* zr, T* zi, const T* laneCos, const T* laneSin, T scale)
 {
+    static_assert (S % std::size_t (W) == 0);
+    constexpr std::size_t rows = S * Radix * M;
     using V = Vec<T, W>;
     const V factor = splat<T, W> (scale);
     const T* fromR = yr;
     const T* fromI = yi;
-    for (std::size_t r = 0; r < folded.radix; ++r)
-        for (std::size_t j = 0; j < folded.m; ++j, fromR += folded.s * W, fromI += folded.s * W)
+    for (std::size_t r = 0; r < Radix; ++r)
+        for (std::size_t j = 0; j < M; ++j, fromR += S * W, fromI += S * W)
         {
-            for (std::size_t q = 0; q < folded.s; q += W)
+            for (std::size_t q = 0; q < S; q += W)
             {
-                const std::size_t block = q + folded.s * (r + folded.radix * j);
+                const std::size_t block = q + S * (r + Radix * j);
                 V re[W], im[W];
 #pragma GCC unroll 16
                 for (int t = 0; t < W; ++t)
@@ -1276,10 +1286,10 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
     T* otherRe = tables.work[2];
     T* otherIm = tables.work[3];
     const RealFFTStagePlan& chosen = tables.inversePlan;
-    const bool foldMiddle = foldsMiddleStage<T, W> && chosen.stages == 2 && chosen.radices[1] == 4 && chosen.last == 8
-                            && ! chosen.lastWithLanes && ! chosen.lastWithLaneTwiddles && count > twiddledLastStageUpTo
-                            && ! overlaps (output, 2 * count, real, count + 1)
-                            && ! overlaps (output, 2 * count, imag, count + 1);
+    const bool foldMiddle =
+        foldsMiddleStage<T, W> && chosen.stages == 2 && chosen.radices[0] == 8 && chosen.radices[1] == 4
+        && chosen.last == 8 && ! chosen.lastWithLanes && ! chosen.lastWithLaneTwiddles && count > twiddledLastStageUpTo
+        && ! overlaps (output, 2 * count, real, count + 1) && ! overlaps (output, 2 * count, imag, count + 1);
     if constexpr (outputAsScratch<W>)
     {
         // The output's n values serve as scratch until the lane stage writes them: fewer arrays in
@@ -1341,13 +1351,13 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
         if (foldMiddle)
         {
             foldedColumnStages<T, W> (tables, plan, tables.inverseStageTwiddles, im, re, otherIm, otherRe);
-            const FoldedRows folded { plan.radices[0], 4, 8 };
+            // The rows lie as FoldedRows { 8, 4, 8 } says.
             if (scaledSplit)
-                foldedLaneStage<T, W, true, true> (otherIm, otherRe, output, nullptr, count / W, tables.laneCos,
-                                                   tables.laneSin, T (1), folded);
+                foldedLaneStage<T, W, true, true, 8, 4, 8> (otherIm, otherRe, output, nullptr, tables.laneCos,
+                                                            tables.laneSin, T (1));
             else
-                foldedLaneStage<T, W, true> (otherIm, otherRe, output, nullptr, count / W, tables.laneCos,
-                                             tables.laneSin, scale * T (0.5), folded);
+                foldedLaneStage<T, W, true, false, 8, 4, 8> (otherIm, otherRe, output, nullptr, tables.laneCos,
+                                                             tables.laneSin, scale * T (0.5));
             return;
         }
     [[maybe_unused]] int lastRadix = columnStages<T, W> (tables, plan, tables.inverseStageTwiddles, nullptr, im, re,
