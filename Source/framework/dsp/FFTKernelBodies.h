@@ -416,7 +416,7 @@ NORVEX_KERNEL_SCHEDULED_END
 // this pass ran about a quarter faster this way on a Zen 3 core); the operations are the same.
 // InPlace (y = x): output r of each butterfly goes where its input r came from, y[q + s (p + r m)],
 // instead of to its sorted place y[q + s (4 p + r)], so no second pair of arrays comes into the caches;
-// the stages after it read the rows from there (FoldedRows).
+// the stages after it read the rows from there (folded rows).
 template <typename T, int W, bool InPlace = false>
 void movingStageFour (const T* xr, const T* xi, T* yr, T* yi, std::size_t s, std::size_t m, const T* twiddles)
 {
@@ -636,13 +636,9 @@ NORVEX_KERNEL void laneBlock (Vec<T, W>* re, Vec<T, W>* im, std::size_t block, T
     }
 }
 
-// Where row n of the column transforms lies after a middle stage of radix `radix` run in place
-// (movingStageFour with InPlace, s rows apart, m the last stage's radix): n = q + s r + s radix j (q < s, r < radix,
-// j < m) lies at q + s (j + m r). s = 0: every row at its own place.
-struct FoldedRows
-{
-    std::size_t s = 0, radix = 1, m = 1;
-};
+// Folded rows { s, radix, m }: where row n of the column transforms lies after a middle stage of radix
+// `radix` run in place (movingStageFour with InPlace, s rows apart, m the last stage's radix):
+// n = q + s r + s radix j (q < s, r < radix, j < m) lies at q + s (j + m r).
 
 // The lane transforms of the column transforms' rows (yr, yi): see laneBlock.
 template <typename T, int W, bool ToInterleavedSwapped, bool Unscaled = false, bool RowsTwiddled = false>
@@ -665,7 +661,7 @@ void laneStage (const T* yr, const T* yi, T* zr, T* zi, std::size_t rows, const 
     }
 }
 
-// laneStage for rows placed as FoldedRows { S, Radix, M } describes (S a multiple of W), a shape known
+// laneStage for rows placed as folded rows { S, Radix, M } (S a multiple of W), a shape known
 // when compiled: the rows are read in the order they lie in, each block written where its rows belong
 // (reading them in their own order measured slower). With the shape known, the loops over it and every
 // offset are constants (at 2048 points in double on a Zen 3 core the whole inverse ran 2-3 % faster
@@ -873,7 +869,7 @@ int columnStages (const RealFFTTables<T>& tables, const RealFFTStagePlan& plan, 
 
 // columnStages for a plan of radix R1, 4 and a last 8 with the radix-4 stage in place, then the last
 // stage in place on each of the four groups it leaves (their rows R1 apart): the result, in (re1, im1),
-// has its rows where FoldedRows { R1, 4, 8 } says.
+// has its rows where folded rows { R1, 4, 8 } say.
 template <typename T, int W>
 void foldedColumnStages (const RealFFTTables<T>& tables, const RealFFTStagePlan& plan, const T* twiddles, T* re0,
                          T* im0, T* re1, T* im1)
@@ -1268,7 +1264,7 @@ NORVEX_KERNEL bool overlaps (const T* a, std::size_t aCount, const T* b, std::si
 template <int W>
 constexpr bool twiddlesInLastStage = NORVEX_KERNEL_VECTOR_BYTES == 32 && W > 1;
 // Whether the 256-bit family's inverse in double runs a plan of radix R1, 4 and a last 8 with its radix-4
-// stage in place (foldedColumnStages, FoldedRows), where the output can be scratch for the split: 2048
+// stage in place (foldedColumnStages, folded rows), where the output can be scratch for the split: 2048
 // points ran 1-2 % faster on a Zen 3 core (the radix-4 stage about a quarter faster, the lane stage a little
 // slower); the results are the same. (Float at 4096 points gained nothing.)
 template <typename T, int W>
@@ -1351,7 +1347,7 @@ void inverseReal (const RealFFTTables<T>& tables, const T* real, const T* imag, 
         if (foldMiddle)
         {
             foldedColumnStages<T, W> (tables, plan, tables.inverseStageTwiddles, im, re, otherIm, otherRe);
-            // The rows lie as FoldedRows { 8, 4, 8 } says.
+            // The rows lie as folded rows { 8, 4, 8 }.
             if (scaledSplit)
                 foldedLaneStage<T, W, true, true, 8, 4, 8> (otherIm, otherRe, output, nullptr, tables.laneCos,
                                                             tables.laneSin, T (1));

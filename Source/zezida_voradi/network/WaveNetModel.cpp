@@ -382,7 +382,7 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
         for (size_t l = 0; l < stage.layers.size(); ++l)
         {
             const int64_t gap = stage.layers[l].gap();
-            shapeHistory (stage.histories[l], channels, uint64_t (gap) + roomFor (gap));
+            shapeHistory (stage.histories[l], channels, historyColumns (gap));
             stage.writePositions.push_back (gap);
         }
         stages.push_back (std::move (stage));
@@ -503,9 +503,9 @@ void WaveNetModel::shapeHistory (FloatTensor& history, uint64_t channels, uint64
     history = std::move (shaped);
 }
 
-uint64_t WaveNetModel::roomFor (int64_t gap) const
+uint64_t WaveNetModel::historyColumns (int64_t gap) const
 {
-    return std::max (historyRoom, uint64_t (gap));
+    return uint64_t (gap) + std::max (historyRoom, uint64_t (gap));
 }
 
 void WaveNetModel::setHistoryRoom (uint64_t columns)
@@ -517,7 +517,7 @@ void WaveNetModel::setHistoryRoom (uint64_t columns)
             // Rewound first, the past lies in the columns every shape keeps.
             rewind (stage, i);
             const int64_t gap = stage.layers[i].gap();
-            shapeHistory (stage.histories[i], stage.histories[i].rows, uint64_t (gap) + roomFor (gap));
+            shapeHistory (stage.histories[i], stage.histories[i].rows, historyColumns (gap));
         }
 }
 

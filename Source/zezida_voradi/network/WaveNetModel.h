@@ -59,7 +59,7 @@ struct WaveNetStage
     PointwiseConv inputProjection;
     // Per layer, its input: (channels, gap + room) in the model's layout (WaveNetModel::channelRows),
     // the layer's gap of past frames and room for the pieces played after them; as rows of frames, a
-    // few columns more where that spreads the rows over the 4 KiB aliases.
+    // few columns more for an odd number of 64-byte lines clear of the 4 KiB aliases.
     std::vector<FloatTensor> histories;
     // Per layer, the column of its history where the current piece starts (each rewinds on its own).
     std::vector<int64_t> writePositions;
@@ -124,8 +124,8 @@ public:
     void prepare (uint64_t maxBlock);
     uint64_t getCapacity() const { return capacity; }
     // Gives every layer's history room for `columns` frames after its gap (at least pieceFrames, and
-    // at least the gap), keeping the past (off the audio thread; allocates). Any room plays the same bits: it only sets
-    // how often the histories rewind.
+    // at least the gap), keeping the past (off the audio thread; allocates). Any room plays the same
+    // bits: it only sets how often the histories rewind.
     void setHistoryRoom (uint64_t columns);
     uint64_t getHistoryRoom() const { return historyRoom; }
 
@@ -190,8 +190,9 @@ private:
                              float* headInput, float* output, uint64_t n);
     // history shaped (channels, columns) in the model's layout, keeping every element within both shapes.
     void shapeHistory (FloatTensor& history, uint64_t channels, uint64_t columns) const;
-    // Columns a layer's history keeps after a gap of `gap` frames: the room, or the gap if longer.
-    uint64_t roomFor (int64_t gap) const;
+    // Columns of a layer's history with a gap of `gap` frames: the gap, then the room or the gap again
+    // if that is longer.
+    uint64_t historyColumns (int64_t gap) const;
     // Copies the layer's gap of past frames back to the start of its history.
     void rewind (WaveNetStage& stage, size_t layer);
     // Copies each layer's gap back to the start of its history where n more frames would pass its end.
