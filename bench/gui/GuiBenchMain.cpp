@@ -17,6 +17,7 @@ int main (int argc, char** argv)
     Norvex::File::setCommonApplicationDataFolder (Norvex::String (resources.commonDataFolder().string()));
     PluginVersionChecker::setServiceAddress ("http://127.0.0.1:1");
     juce::ScopedJuceInitialiser_GUI juce;
+    corvane::test::ignoreXErrors();
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;

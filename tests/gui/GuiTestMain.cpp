@@ -11,25 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 namespace
 {
-int ignoreXError (void*, void*)
-{
-    return 0;
-}
-
-// JUCE sets its forgiving X error handler only in JUCE applications; in this program Xlib's default
-// one would end the process on any error, such as a window of another test program on the same
-// display vanishing while JUCE walks the window tree. Errors are ignored, as in an application.
-void ignoreXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-        if (auto* setHandler = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
-            setHandler (ignoreXError);
-}
 // Every test starts with the display's pointer in the screen's far corner, away from every test
 // window: a pointer a previous test moved onto the display (a hover) would otherwise send real
 // crossing and move events into the next test's windows when they open or restack beneath it.
@@ -64,7 +47,7 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        ignoreXErrors();
+        corvane::test::ignoreXErrors();
         ::testing::InitGoogleTest (&argc, argv);
         ::testing::UnitTest::GetInstance()->listeners().Append (new PointerParker());
         result = RUN_ALL_TESTS();

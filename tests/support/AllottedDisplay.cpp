@@ -2,12 +2,18 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string_view>
 
 namespace corvane::test
 {
 namespace
 {
+int ignoreXError (void*, void*)
+{
+    return 0;
+}
+
 std::optional<int> parseCount (std::string_view text)
 {
     int value = 0;
@@ -70,5 +76,13 @@ void useAllottedDisplay()
 {
     if (const auto display = allottedDisplay ([] (const char* name) { return std::getenv (name); }))
         setenv ("DISPLAY", display->c_str(), 1);
+}
+
+void ignoreXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
+        if (auto* setHandler = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
+            setHandler (ignoreXError);
 }
 } // namespace corvane::test

@@ -17,4 +17,10 @@ std::optional<std::string> allottedDisplay (const std::function<const char*(cons
 // Points DISPLAY at the display ctest allotted to this process, before JUCE opens it. Run by hand,
 // without ctest's variables, the process keeps the DISPLAY it has. Call at the start of main.
 void useAllottedDisplay();
+
+// JUCE sets its forgiving X error handler only in JUCE applications; in a test or bench program Xlib's
+// default one would end the process on any error, such as a window of another program on the same
+// display vanishing while JUCE walks the window tree. Errors are ignored, as in an application. Call
+// once JUCE is initialised.
+void ignoreXErrors();
 } // namespace corvane::test
