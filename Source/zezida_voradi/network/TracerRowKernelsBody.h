@@ -360,23 +360,23 @@ __attribute__ ((always_inline)) inline void forFrames (uint64_t columns, Visit&&
 #if TRACER_LANES == 8
 typedef float UnalignedFloats8 __attribute__ ((vector_size (32), aligned (4), may_alias));
 
-// Rows r0 … r0 + rows − 1 of C at the 16 frames from t, with registers of 8 floats: each half of the
-// depth (2 or more) summed to its end before the other starts, as the layers of RowsInTurn sum theirs,
-// so only one set of running sums is live and each broadcast feeds two vectors of frames (RowsOfFrames
-// runs both halves at once on one vector and broadcasts once per product). The order of
+// Rows r0 … r0 + rows − 1 of C at the 8 · vectors frames from t, with registers of 8 floats: each half
+// of the depth (2 or more) summed to its end before the other starts, as the layers of RowsInTurn sum
+// theirs, so only one set of running sums is live and each broadcast feeds every vector of frames
+// (RowsOfFrames runs both halves at once on one vector and broadcasts once per product). The order of
 // RowsOfFrames::productRows, so the same bits.
-template <int rows>
+template <int rows, int vectors>
 __attribute__ ((always_inline)) inline void productInTurn (const TracerRowsProduct& p, uint64_t r0, uint64_t t)
 {
     const float* a = p.a + r0;
     const float* b = p.b + t;
-    const auto terms = [&](uint64_t from, uint64_t to, Floats8 (&sums)[rows][2]) __attribute__ ((always_inline))
+    const auto terms = [&](uint64_t from, uint64_t to, Floats8 (&sums)[rows][vectors]) __attribute__ ((always_inline))
     {
         const auto term = [&](uint64_t k, bool first) __attribute__ ((always_inline))
         {
-            Floats8 in[2];
-#pragma GCC unroll 2
-            for (int v = 0; v < 2; ++v)
+            Floats8 in[vectors];
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
             {
                 in[v] = *reinterpret_cast<const UnalignedFloats8*> (b + k * p.ldb + uint64_t (v * 8));
                 // In a register: folded into each product, the value is loaded once per row.
@@ -386,8 +386,8 @@ __attribute__ ((always_inline)) inline void productInTurn (const TracerRowsProdu
             for (int r = 0; r < rows; ++r)
             {
                 const float w = a[uint64_t (r) + k * p.rows];
-#pragma GCC unroll 2
-                for (int v = 0; v < 2; ++v)
+#pragma GCC unroll 4
+                for (int v = 0; v < vectors; ++v)
                     sums[r][v] = first ? in[v] * w : sums[r][v] + in[v] * w;
             }
         };
@@ -397,36 +397,133 @@ __attribute__ ((always_inline)) inline void productInTurn (const TracerRowsProdu
             term (k, false);
     };
     const uint64_t half = p.depth / 2;
-    Floats8 low[rows][2], result[rows][2];
+    Floats8 low[rows][vectors], result[rows][vectors];
     terms (0, half, low);
     terms (half, p.depth, result);
 #pragma GCC unroll 4
     for (int r = 0; r < rows; ++r)
-#pragma GCC unroll 2
-        for (int v = 0; v < 2; ++v)
+#pragma GCC unroll 4
+        for (int v = 0; v < vectors; ++v)
             RowsOfFrames<Floats8, 1>::storeProduct (p, r0 + uint64_t (r), t + uint64_t (v * 8),
                                                     result[r][v] + low[r][v]);
 }
 
-// The frames of p in groups of 16, the rows in blocks of 3 and the 2 or 1 left (a depth of 2 or more,
-// not the row vector of depth 8); returns the frames done.
-uint64_t productInGroups (const TracerRowsProduct& p)
+// The frames of p in groups, the rows in blocks (a depth of 2 or more, not the row vector of depth 8);
+// returns the frames done. Enough sums side by side to hide each other's latency, no more than the
+// registers hold: a single row four vectors of frames at a time, two rows four, a multiple of four
+// rows in blocks of 4 × 2, the others in blocks of 3 × 2 and the 2 or 1 rows left. On a Zen 3 core,
+// against one row or two in blocks of 1 or 2 × 2 and every count in blocks of 3 × 2 with the product's
+// fields read from memory after every store: 1 × 6 and 1 × 9 (the heads of Light and 18/9) 0.55 to
+// 0.75 of the time, 2 × 4 0.7, 4 × 8 0.55, 6 × 12 and 9 × 18 0.75 to 0.8.
+uint64_t productInGroups (const TracerRowsProduct& any)
 {
-    const uint64_t grouped = p.columns - p.columns % 16;
-    for (uint64_t t = 0; t < grouped; t += 16)
+    // A copy the stores cannot reach (they go through memcpy), so its fields stay in registers.
+    const TracerRowsProduct p = any;
+    uint64_t t = 0;
+    if (p.rows <= 2)
+    {
+        for (; t + 32 <= p.columns; t += 32)
+            if (p.rows == 1)
+                productInTurn<1, 4> (p, 0, t);
+            else
+                productInTurn<2, 4> (p, 0, t);
+    }
+    else if (p.rows % 4 == 0)
+        for (; t + 16 <= p.columns; t += 16)
+            for (uint64_t r0 = 0; r0 < p.rows; r0 += 4)
+                productInTurn<4, 2> (p, r0, t);
+    for (; t + 16 <= p.columns; t += 16)
     {
         uint64_t r0 = 0;
         for (; r0 + 3 <= p.rows; r0 += 3)
-            productInTurn<3> (p, r0, t);
+            productInTurn<3, 2> (p, r0, t);
         if (r0 + 2 <= p.rows)
         {
-            productInTurn<2> (p, r0, t);
+            productInTurn<2, 2> (p, r0, t);
             r0 += 2;
         }
         if (r0 < p.rows)
-            productInTurn<1> (p, r0, t);
+            productInTurn<1, 2> (p, r0, t);
     }
-    return grouped;
+    return t;
+}
+
+// C := A · B for a depth of 1, the frames in groups of 16: every row one product per frame, then the
+// old value where accumulating and the bias where there is one (the order of RowsOfFrames::product
+// and storeProduct); returns the frames done. With accumulating and the bias known to the compiler,
+// the first stages' 1 → 12 and 1 → 18 (Light, 18/9) took 0.45 to 0.55 of RowsOfFrames' time.
+template <bool accumulate, bool withBias>
+uint64_t productOfDepthOne (const TracerRowsProduct& any)
+{
+    const TracerRowsProduct p = any;
+    uint64_t t = 0;
+    for (; t + 16 <= p.columns; t += 16)
+    {
+        Floats8 in[2];
+#pragma GCC unroll 2
+        for (int v = 0; v < 2; ++v)
+            in[v] = *reinterpret_cast<const UnalignedFloats8*> (p.b + t + uint64_t (v * 8));
+        for (uint64_t r = 0; r < p.rows; ++r)
+        {
+            const float w = p.a[r];
+            float* at = p.c + r * p.ldc + t;
+#pragma GCC unroll 2
+            for (int v = 0; v < 2; ++v)
+            {
+                Floats8 x = in[v] * w;
+                if constexpr (accumulate)
+                {
+                    Floats8 old;
+                    load (old, at + v * 8);
+                    x = old + x;
+                }
+                if constexpr (withBias)
+                    x = x + p.bias[r];
+                store (at + v * 8, x);
+            }
+        }
+    }
+    return t;
+}
+
+// The row vector of depth 8 (RowsOfFrames::rowVectorFrames' order) in groups of 16 frames, its
+// weights broadcast once (RowsOfFrames loads them again after every store: half the time); returns
+// the frames done.
+uint64_t rowVectorInGroups (const TracerRowsProduct& any)
+{
+    const TracerRowsProduct p = any;
+    Floats8 w[8];
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+        w[i] = RowsOfFrames<Floats8, 1>::everyLane (p.a[i]);
+    const float bias = p.bias != nullptr ? p.bias[0] : 0.0f;
+    uint64_t t = 0;
+    for (; t + 16 <= p.columns; t += 16)
+#pragma GCC unroll 2
+        for (int v = 0; v < 2; ++v)
+        {
+            const float* b = p.b + t + uint64_t (v * 8);
+            Floats8 sums[4];
+#pragma GCC unroll 4
+            for (int i = 0; i < 4; ++i)
+            {
+                const Floats8 x = *reinterpret_cast<const UnalignedFloats8*> (b + uint64_t (i) * p.ldb);
+                const Floats8 y = *reinterpret_cast<const UnalignedFloats8*> (b + uint64_t (i + 4) * p.ldb);
+                sums[i] = w[i] * x + w[i + 4] * y;
+            }
+            Floats8 product = (sums[1] + sums[3]) + (sums[0] + sums[2]);
+            float* at = p.c + t + uint64_t (v * 8);
+            if (p.accumulate)
+            {
+                Floats8 old;
+                load (old, at);
+                product = old + product;
+            }
+            if (p.bias != nullptr)
+                product = product + bias;
+            store (at, product);
+        }
+    return t;
 }
 #endif
 
@@ -438,13 +535,18 @@ void productOverRows (const TracerRowsProduct& any)
     // of 1 measured twice as fast).
     TracerRowsProduct p = any;
 #if TRACER_LANES == 8
-    if (p.depth >= 2 && ! (p.rows == 1 && p.depth == 8))
-    {
-        const uint64_t done = productInGroups (p);
-        p.b += done;
-        p.c += done;
-        p.columns -= done;
-    }
+    uint64_t done;
+    if (p.depth == 1)
+        done = p.accumulate
+                   ? (p.bias != nullptr ? productOfDepthOne<true, true> (p) : productOfDepthOne<true, false> (p))
+                   : (p.bias != nullptr ? productOfDepthOne<false, true> (p) : productOfDepthOne<false, false> (p));
+    else if (p.rows == 1 && p.depth == 8)
+        done = rowVectorInGroups (p);
+    else
+        done = productInGroups (p);
+    p.b += done;
+    p.c += done;
+    p.columns -= done;
 #endif
     forFrames<RowsOfFrames, 0> (p.columns, [&] (auto kernel, uint64_t t) { decltype (kernel)::productFrames (p, t); });
 }

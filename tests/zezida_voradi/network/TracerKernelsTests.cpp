@@ -23,9 +23,9 @@ uint64_t paddedRow (uint64_t frames)
     return (frames + 15) / 16 * 16 + 16;
 }
 
-// Block lengths that leave frames over after every group the kernels take (16, 8, 4 and 2 frames,
+// Block lengths that leave frames over after every group the kernels take (32, 16, 8, 4 and 2 frames,
 // and pairs of vectors of frames), a single frame, and whole blocks.
-constexpr uint64_t blockLengths[] = { 1, 2, 3, 5, 8, 15, 17, 31, 64, 101 };
+constexpr uint64_t blockLengths[] = { 1, 2, 3, 5, 8, 15, 17, 31, 48, 64, 101 };
 
 // One layer's weights and input history, the same for every kernel set.
 struct LayerInputs
@@ -196,7 +196,7 @@ TEST (TracerKernels, ProductsOverRowsOfEverySetGiveThePortableBits)
 {
     const auto sets = tracerKernelSetsUnderTest();
     for (uint64_t rows : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 18, 24, 31, 32, 33 })
-        for (uint64_t depth : { 1, 2, 3, 5, 8, 9, 16, 24, 32 })
+        for (uint64_t depth : { 1, 2, 3, 4, 5, 6, 8, 9, 12, 16, 24, 32 })
             for (uint64_t columns : blockLengths)
                 for (bool accumulate : { false, true })
                     for (bool withBias : { false, true })
