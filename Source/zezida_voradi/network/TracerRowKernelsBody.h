@@ -561,9 +561,10 @@ void productOverRows (const TracerRowsProduct& any)
 // multiply and add ports that a plain load does not (RowsOfFrames broadcasts once per product here).
 // 2 rows of 4 vectors measured 1.15 to 1.24 times as fast as RowsOfFrames (Light, Feather, 4/2 and
 // 18/9), 3 and 4 rows of 2 vectors faster still (rowsLayerFor); the rows a count leaves go in a block
-// of 2 and one of 1. Each element sees the operations of the kernels above in their order (bias, taps
-// 0 … K−1, mix-in; residual, product, bias), so the bits are the same.
-template <int channels, int rowsAtOnce, int vectors>
+// of 2 and one of 1; the pre-activations may take blocks of `preRowsAtOnce` rows instead. Each element
+// sees the operations of the kernels above in their order (bias, taps 0 … K−1, mix-in; residual,
+// product, bias), so the bits are the same.
+template <int channels, int rowsAtOnce, int vectors, int preRowsAtOnce = rowsAtOnce>
 struct RowsInTurn
 {
     static constexpr int half = channels / 2;
@@ -681,15 +682,15 @@ struct RowsInTurn
         }
     }
 
-    // visit (rows, r0) for the blocks of rowsAtOnce rows, then the rows left in a block of 2 and one of
+    // visit (rows, r0) for the blocks of blockRows rows, then the rows left in a block of 2 and one of
     // 1 (rows an integral constant).
-    template <typename Visit>
+    template <int blockRows, typename Visit>
     __attribute__ ((always_inline)) static void forRowBlocks (Visit&& visit)
     {
-        static_assert (rowsAtOnce >= 2 && rowsAtOnce <= 4);
-        for (uint64_t r0 = 0; r0 + rowsAtOnce <= uint64_t (channels); r0 += rowsAtOnce)
-            visit (std::integral_constant<int, rowsAtOnce> {}, r0);
-        constexpr int left = channels % rowsAtOnce;
+        static_assert (blockRows >= 2 && blockRows <= 4);
+        for (uint64_t r0 = 0; r0 + blockRows <= uint64_t (channels); r0 += blockRows)
+            visit (std::integral_constant<int, blockRows> {}, r0);
+        constexpr int left = channels % blockRows;
         if constexpr (left >= 2)
             visit (std::integral_constant<int, 2> {}, uint64_t (channels - left));
         if constexpr (left % 2 != 0)
@@ -704,14 +705,14 @@ struct RowsInTurn
         if (grouped > 0)
         {
             for (uint64_t t = 0; t < grouped; t += frames)
-                forRowBlocks ([&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
+                forRowBlocks<preRowsAtOnce> ([&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
                     preActivations<decltype (rows)::value> (s, r0, t);
                 });
             for (uint64_t c = 0; c < uint64_t (channels); ++c)
                 activateAndAddToHead (s.activated + c * s.blockStride, s.headInput + c * s.blockStride, grouped);
             if (s.output != nullptr)
                 for (uint64_t t = 0; t < grouped; t += frames)
-                    forRowBlocks ([&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
+                    forRowBlocks<rowsAtOnce> ([&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
                         projection<decltype (rows)::value> (s, r0, t);
                     });
         }
@@ -751,11 +752,16 @@ constexpr void (*rowsLayerFor()) (const TracerRowsLayer&)
     // as fast or slower); three rows of two vectors for the others from 3 (with the rows' stride
     // clear of 4 KiB aliases: 18 channels 1.09, 3 channels 2.1, 6, 9, 12 and 32 1.03 to 1.10 times as
     // fast as two rows of four vectors); 2 and 4 channels in two rows of two vectors (1.1 times as
-    // fast as four).
+    // fast as four). 6 channels take their pre-activations in blocks of 4 and 2 rows (fewer weight
+    // broadcasts per product, which bind there more than the sums GCC keeps on the stack: the
+    // pre-activations 1.03 times, the layer about 1.01 times as fast; the projection in blocks of 4,
+    // and the odd counts' pre-activations, measured slower).
     if constexpr (channels == 2 || channels == 4)
         return RowsInTurn<channels, 2, 2>::layer;
     else if constexpr (channels >= 8 && channels % 2 == 0)
         return RowsInTurn<channels, 4, 2>::layer;
+    else if constexpr (channels == 6)
+        return RowsInTurn<channels, 3, 2, 4>::layer;
     else if constexpr (channels > 2)
         return RowsInTurn<channels, 3, 2>::layer;
 #endif
