@@ -91,7 +91,7 @@ void FloatTensor::resizeRows (uint64_t newRows, uint64_t newCols)
 {
     if (isView)
         throw std::runtime_error ("Cannot resize a view");
-    std::vector<float> grown (newRows * newCols, 0.0f);
+    FloatStorage grown (newRows * newCols, 0.0f);
     for (uint64_t r = 0; r < std::min (rows, newRows); ++r)
         for (uint64_t c = 0; c < std::min (cols, newCols); ++c)
             grown[r * newCols + c] = at (r, c);

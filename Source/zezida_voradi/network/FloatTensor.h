@@ -1,10 +1,35 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace Norvex
 {
+// Allocates runs of floats that start on a 64-byte line. The layer kernels load weights and values
+// 32 or 64 bytes at a time from offsets of whole vectors; with the run 16 bytes off a line, every
+// other load straddles two lines (a 16-channel layer played about 5 % slower on a Zen 3 core when its
+// weights lay so, and where an allocation lands is chance).
+template <typename T>
+struct LineAlignedAllocator
+{
+    using value_type = T;
+    static constexpr std::size_t line = 64;
+
+    LineAlignedAllocator() noexcept = default;
+    template <typename U>
+    LineAlignedAllocator (const LineAlignedAllocator<U>&) noexcept
+    {
+    }
+    T* allocate (std::size_t n) { return static_cast<T*> (::operator new (n * sizeof (T), std::align_val_t (line))); }
+    void deallocate (T* p, std::size_t) noexcept { ::operator delete (p, std::align_val_t (line)); }
+    friend bool operator== (const LineAlignedAllocator&, const LineAlignedAllocator&) noexcept { return true; }
+};
+
+// A tensor's elements, and the weights the layer kernels read in their place.
+using FloatStorage = std::vector<float, LineAlignedAllocator<float>>;
+
 // A strided three-dimensional array of floats, or a view that borrows another tensor's elements.
 // Element (r, c, d) lies at data[r·stride0 + c·stride1 + d·stride2]; resize makes rows vary fastest,
 // so a (channels, frames) matrix keeps each frame's channels together (column-major).
@@ -43,7 +68,7 @@ public:
     float& at (uint64_t r, uint64_t c, uint64_t d = 0) { return data[r * stride0 + c * stride1 + d * stride2]; }
     float at (uint64_t r, uint64_t c, uint64_t d = 0) const { return data[r * stride0 + c * stride1 + d * stride2]; }
 
-    std::vector<float> storage;
+    FloatStorage storage;
     uint64_t rows = 0, cols = 0, depth = 0;
     uint64_t stride0 = 1, stride1 = 0, stride2 = 0;
     float* data = nullptr;

@@ -665,6 +665,18 @@ struct RowsInTurn
     template <int rows>
     __attribute__ ((always_inline)) static void projection (const TracerRowsLayer& s, uint64_t r0, uint64_t t)
     {
+        // The residual's frames asked for before the product: the pre-activations' newest tap read them
+        // last, before the activation pass, and they have mostly left the first-level cache by now (the
+        // even widths from 8, in blocks of 4 rows, 1.01 to 1.02 times as fast; 6 and 9 channels as fast
+        // without). The frames span two lines where they start mid-line.
+        if constexpr (rowsAtOnce == 4)
+#pragma GCC unroll 4
+            for (int r = 0; r < rows; ++r)
+            {
+                const float* residual = s.current + (r0 + uint64_t (r)) * s.currentStride + t;
+                __builtin_prefetch (residual, 0, 3);
+                __builtin_prefetch (residual + frames - 1, 0, 3);
+            }
         Floats8 projected[rows][vectors];
         product<rows> (s.projectionWeight + r0, s.activated + t, s.blockStride, projected);
 #pragma GCC unroll 4

@@ -214,7 +214,7 @@ void addBiasToColumns (const FloatTensor& bias, float* matrix, uint64_t rows, ui
 }
 
 // Every value of `values` `copies` times in a row.
-void repeatEach (const std::vector<float>& values, uint64_t copies, std::vector<float>& repeated)
+void repeatEach (const FloatStorage& values, uint64_t copies, FloatStorage& repeated)
 {
     repeated.clear();
     repeated.reserve (values.size() * copies);

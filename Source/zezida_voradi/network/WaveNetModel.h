@@ -48,7 +48,7 @@ struct WaveNetLayer
     PointwiseConv projection;
     // convWeight and projection.weight as the frame-by-frame layer kernels read them (each weight
     // repeated TracerKernels::layerWeightCopies times); empty where the kernels read the weights themselves.
-    std::vector<float> tapWeightCopies, projectionWeightCopies;
+    FloatStorage tapWeightCopies, projectionWeightCopies;
 
     // Frames of the past this layer reads: dilation × (kernelSize − 1).
     int64_t gap() const { return dilation * (kernelSize - 1); }

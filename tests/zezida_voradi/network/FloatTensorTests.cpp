@@ -1,10 +1,13 @@
 #include "zezida_voradi/network/FloatTensor.h"
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Norvex
 {
@@ -163,6 +166,31 @@ TEST (FloatTensor, CopiesOwnTheirStorage)
     FloatTensor moved = std::move (copy);
     EXPECT_EQ (moved.at (0, 0), 42.0f);
     EXPECT_EQ (moved.data, moved.storage.data());
+}
+
+// The kernels' vector loads never straddle a line: whatever the heap gave the allocations before, a
+// tensor's elements start on a 64-byte line, however the tensor came by them.
+TEST (FloatTensor, ElementsStartOnA64ByteLine)
+{
+    const auto onLine = [] (const FloatTensor& t) { return reinterpret_cast<std::uintptr_t> (t.data) % 64 == 0; };
+    std::vector<std::unique_ptr<char[]>> oddBlocks;
+    std::vector<FloatTensor> kept;
+    for (uint64_t size : { 1u, 3u, 4u, 7u, 12u, 16u, 100u, 768u, 2049u, 40000u })
+    {
+        oddBlocks.emplace_back (new char[size * 3 + 8]); // moves the heap's next address about
+        FloatTensor made (size, 1, 1);
+        EXPECT_TRUE (onLine (made)) << size;
+        FloatTensor grown = numbered (2, 3);
+        grown.resize (size, 3, 2);
+        EXPECT_TRUE (onLine (grown)) << size;
+        FloatTensor rows = numbered (2, 3);
+        rows.resizeRows (size, 5);
+        EXPECT_TRUE (onLine (rows)) << size;
+        FloatTensor copied = made;
+        EXPECT_TRUE (onLine (copied)) << size;
+        kept.push_back (std::move (copied));
+        EXPECT_TRUE (onLine (kept.back())) << size;
+    }
 }
 } // namespace
 } // namespace Norvex
