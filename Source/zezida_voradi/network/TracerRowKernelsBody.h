@@ -568,6 +568,9 @@ template <int channels, int rowsAtOnce, int vectors, int preRowsAtOnce = rowsAtO
 struct RowsInTurn
 {
     static constexpr int half = channels / 2;
+    // The tap count whose loop the pre-activations unroll (0: none): a layer of 9 channels and 3 taps
+    // measured 1.01 to 1.02 times as fast so; the other widths untried.
+    static constexpr int unrolledTaps = channels == 9 ? 3 : 0;
     static constexpr uint64_t frames = uint64_t (8 * vectors);
     static constexpr bool knownEnd = channels >= 8 && channels <= 18;
 
@@ -624,28 +627,42 @@ struct RowsInTurn
                 result[r][v] = result[r][v] + low[r][v];
     }
 
-    // Rows r0 … of the pre-activations at frames t …: bias, the taps in order, the mix-in, stored.
+    // z[r][v] += rows r0 … of tap `tap`'s product at frames t … (the newest of `taps` at t).
     template <int rows>
-    __attribute__ ((always_inline)) static void preActivations (const TracerRowsLayer& s, uint64_t r0, uint64_t t)
+    __attribute__ ((always_inline)) static void addTap (const TracerRowsLayer& s, uint64_t r0, uint64_t t, uint64_t tap,
+                                                        uint64_t taps, Floats8 (&z)[rows][vectors])
     {
         constexpr uint64_t square = uint64_t (channels) * uint64_t (channels);
+        const uint64_t back = (taps - 1 - tap) * s.dilation;
+        Floats8 taken[rows][vectors];
+        product<rows> (s.tapWeights + tap * square + r0, s.current + t - back, s.currentStride, taken);
+#pragma GCC unroll 4
+        for (int r = 0; r < rows; ++r)
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+                z[r][v] = z[r][v] + taken[r][v];
+    }
+
+    // Rows r0 … of the pre-activations at frames t …: bias, the taps in order, the mix-in, stored
+    // (`knownTaps` the layer's taps where the compiler is to know them, 0 for any).
+    template <int rows, int knownTaps = 0>
+    __attribute__ ((always_inline)) static void preActivations (const TracerRowsLayer& s, uint64_t r0, uint64_t t)
+    {
         Floats8 z[rows][vectors];
 #pragma GCC unroll 4
         for (int r = 0; r < rows; ++r)
 #pragma GCC unroll 4
             for (int v = 0; v < vectors; ++v)
                 z[r][v] = RowsOfFrames<Floats8, 1, channels>::everyLane (s.convBias[r0 + uint64_t (r)]);
-        for (uint64_t tap = 0; tap < s.taps; ++tap)
+        if constexpr (knownTaps > 0)
         {
-            const uint64_t back = (s.taps - 1 - tap) * s.dilation;
-            Floats8 taken[rows][vectors];
-            product<rows> (s.tapWeights + tap * square + r0, s.current + t - back, s.currentStride, taken);
 #pragma GCC unroll 4
-            for (int r = 0; r < rows; ++r)
-#pragma GCC unroll 4
-                for (int v = 0; v < vectors; ++v)
-                    z[r][v] = z[r][v] + taken[r][v];
+            for (int tap = 0; tap < knownTaps; ++tap)
+                addTap<rows> (s, r0, t, uint64_t (tap), uint64_t (knownTaps), z);
         }
+        else
+            for (uint64_t tap = 0; tap < s.taps; ++tap)
+                addTap<rows> (s, r0, t, tap, s.taps, z);
         Floats8 condition[vectors];
 #pragma GCC unroll 4
         for (int v = 0; v < vectors; ++v)
@@ -716,10 +733,18 @@ struct RowsInTurn
         const uint64_t grouped = s.columns - s.columns % frames;
         if (grouped > 0)
         {
-            for (uint64_t t = 0; t < grouped; t += frames)
-                forRowBlocks<preRowsAtOnce> ([&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
-                    preActivations<decltype (rows)::value> (s, r0, t);
-                });
+            // The unrolled taps under `if constexpr`, so that the other widths compile as before.
+            if constexpr (unrolledTaps > 0)
+                if (s.taps == uint64_t (unrolledTaps))
+                    for (uint64_t t = 0; t < grouped; t += frames)
+                        forRowBlocks<preRowsAtOnce> ([&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
+                            preActivations<decltype (rows)::value, unrolledTaps> (s, r0, t);
+                        });
+            if (unrolledTaps == 0 || s.taps != uint64_t (unrolledTaps))
+                for (uint64_t t = 0; t < grouped; t += frames)
+                    forRowBlocks<preRowsAtOnce> ([&](auto rows, uint64_t r0) __attribute__ ((always_inline)) {
+                        preActivations<decltype (rows)::value> (s, r0, t);
+                    });
             for (uint64_t c = 0; c < uint64_t (channels); ++c)
                 activateAndAddToHead (s.activated + c * s.blockStride, s.headInput + c * s.blockStride, grouped);
             if (s.output != nullptr)
