@@ -51,7 +51,12 @@ const WidthGoals avx512Goals {
 // again the same way for the faster layer kernels, from 20 runs with a busy loop sharing the core: it
 // read 0.167-0.183 (a network timed 1.5 times over 0.261-0.273); the others' goals stand, each still
 // under 1.5 times its lowest reading (network 0.111-0.136, Feather 0.320-0.355, Light 0.595-0.639,
-// Heavy 1.967-2.118, Deep 1.473-1.569; the trainer 0.259-0.275).
+// Heavy 1.967-2.118, Deep 1.473-1.569; the trainer 0.259-0.275). The network's, Light's, Feather's
+// and 4/2's set again the same way once the tensors started on whole lines and the products and the
+// narrow layers over rows of frames played faster, from 40 runs with a busy loop sharing the core and
+// eight such runs at once on the machine (coarse tier 40): the network read 0.094-0.104 (coarse tier
+// 0.101-0.126; timed 1.5 times over it read 0.159-0.160 against the goal of 0.157 before, twice over in
+// the coarse tier 0.212 against 0.204), Light 0.544-0.567, Feather 0.292-0.309, 4/2 0.132-0.138.
 const WidthGoals avx2Goals {
     Norvex::SimdVariant::Avx2,
     "256-bit",
@@ -71,11 +76,11 @@ const WidthGoals avx2Goals {
         { 16384, 0.777, 0.566, 0.883, 0.772, 0.975, 0.591 },
     },
     { { 256, 0.919, 0.855 }, { 4096, 1.113, 0.816 } },
-    0.157,
-    0.204,
+    0.122,
+    0.164,
     0.316,
     0.369,
-    { { "Light", 0.823 }, { "Feather", 0.441 }, { "4/2", 0.217 }, { "Heavy", 2.745 }, { "Deep", 1.810 } },
+    { { "Light", 0.691 }, { "Feather", 0.373 }, { "4/2", 0.168 }, { "Heavy", 2.745 }, { "Deep", 1.810 } },
     // Half the loop's multiply-adds per second where an architecture reached it in every run: Deep read
     // 0.516-0.562 and 32/16 0.555-0.623 in 20 runs, half of them with a busy loop sharing the core (the
     // others of 3,000 multiply-adds per sample or more read 0.44 to 0.53 and are printed only). Deep's
