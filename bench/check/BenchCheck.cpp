@@ -22,9 +22,10 @@
 // goals): 128 bits on every x86-64 processor, the 128-bit kernels forced (their FFT against FFTW
 // without its vector code, and no shares: that width has no fused multiply-add loop), 256 bits on any
 // processor with AVX2, the AVX2 kernels forced, and 512 bits where the processor has AVX-512, as it
-// chooses its kernels there. The plain yardsticks are built for the width
-// of the rows they stand beside: a core with turbo to spare clocks narrower code higher, and a yardstick
-// of another width would move with the machine's load rather than with the code.
+// chooses its kernels there. A processor with AVX-512 judges its narrower widths against goals set on
+// such processors, one without against goals set on processors like it. The plain yardsticks are built
+// for the width of the rows they stand beside: a core with turbo to spare clocks narrower code higher,
+// and a yardstick of another width would move with the machine's load rather than with the code.
 //
 // Each goal stands as far above the highest ratio of runs on a quiet and on a busy machine as below
 // what a kernel 1.5 times slower gives (twice as slow for one precision of the FFT alone): the fine
@@ -644,7 +645,8 @@ int main (int argc, char** argv)
     }
 
     int behind = 0;
-    std::printf ("%s tier\n", settings.coarse ? "coarse" : "fine");
+    std::printf ("%s tier, goals of processors %s 512-bit kernels\n", settings.coarse ? "coarse" : "fine",
+                 Norvex::SimdDispatch::isSupported (Norvex::SimdVariant::Avx512) ? "with" : "without");
     for (const Check& c : checks)
     {
         const bool ok = c.atMost ? c.ratio <= c.goal : c.ratio >= c.goal;

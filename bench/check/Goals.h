@@ -48,6 +48,10 @@ struct WidthGoals
     // Whether the width's rows force its variant (else they run the processor's own choice of kernels,
     // which is this width where it is the widest the processor runs).
     bool forced;
+    // Whether the goals are those of processors that also run 512-bit kernels: such a core runs the
+    // narrower kernels and their yardsticks in other proportions than one whose widest vectors are
+    // 256 bits, so each kind judges against goals set on its own kind.
+    bool forWideProcessors;
     std::vector<FftGoals> fft;                   // the fine tier's
     std::vector<CoarseFftGoals> coarseFft;       // the coarse tier's
     double network, coarseNetwork;               // the inference over the plain network, at most
@@ -56,6 +60,10 @@ struct WidthGoals
     std::vector<ShareGoal> shares;               // the fine tier's, for the architectures that reach them
 };
 
-// The widths this processor runs that have goals, widest first: every tier judges each of them.
+// The widths this processor runs that have goals, widest first, each with the goals of its kind of
+// processor: every tier judges each of them.
 std::vector<const WidthGoals*> judgedWidths();
+
+// Every table of goals, of both kinds of processor, widest first within each kind.
+std::vector<const WidthGoals*> allWidthGoals();
 } // namespace corvane::bench

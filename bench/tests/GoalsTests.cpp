@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 // The speed check judges every width of kernels this processor runs: none is left without goals, so
 // neither tier can pass by timing nothing.
 namespace
 {
+using corvane::bench::allWidthGoals;
 using corvane::bench::judgedWidths;
 using corvane::bench::WidthGoals;
 using Norvex::SimdDispatch;
@@ -41,13 +43,40 @@ TEST (BenchGoals, EveryVectorWidthThisProcessorRunsIsJudged)
     EXPECT_FALSE (judges (SimdVariant::Portable)) << "the plain kernels are no width of vectors";
 }
 
-TEST (BenchGoals, EveryJudgedWidthHasRowsInBothTiers)
+TEST (BenchGoals, EachKindOfProcessorHasOneTableAWidth)
+{
+    // Processors that run 512-bit kernels and those whose widest vectors are 256 bits each judge the
+    // widths they run against tables of their own kind, one a width; only the first kind runs 512 bits.
+    for (const bool wide : { false, true })
+    {
+        SCOPED_TRACE (wide ? "processors with 512-bit kernels" : "processors without");
+        std::vector<SimdVariant> variants;
+        for (const WidthGoals* width : allWidthGoals())
+            if (width->forWideProcessors == wide)
+            {
+                EXPECT_EQ (std::count (variants.begin(), variants.end(), width->variant), 0) << width->name;
+                variants.push_back (width->variant);
+            }
+        EXPECT_EQ (std::count (variants.begin(), variants.end(), SimdVariant::Avx512), wide ? 1 : 0);
+        EXPECT_EQ (std::count (variants.begin(), variants.end(), SimdVariant::Avx2), 1);
+#if defined(__x86_64__)
+        EXPECT_EQ (std::count (variants.begin(), variants.end(), SimdVariant::Vector128), 1);
+#endif
+    }
+    const bool wide = SimdDispatch::isSupported (SimdVariant::Avx512);
+    for (const WidthGoals* width : judgedWidths())
+        EXPECT_EQ (width->forWideProcessors, wide) << width->name;
+}
+
+TEST (BenchGoals, EveryWidthHasRowsInBothTiers)
 {
     // The fine tier (and its quick form, sizes 256 and 4096) and the coarse tier each judge the
-    // transforms, the network and the trainer's step; the fine tier also the architectures.
-    for (const WidthGoals* width : judgedWidths())
+    // transforms, the network and the trainer's step; the fine tier also the architectures. Both
+    // kinds of processor's tables are checked on any machine.
+    for (const WidthGoals* width : allWidthGoals())
     {
         SCOPED_TRACE (width->name);
+        SCOPED_TRACE (width->forWideProcessors ? "processors with 512-bit kernels" : "processors without");
         EXPECT_FALSE (width->fft.empty());
         EXPECT_TRUE (hasFftSize (*width, 256) && hasFftSize (*width, 4096));
         EXPECT_FALSE (width->coarseFft.empty());
@@ -56,22 +85,29 @@ TEST (BenchGoals, EveryJudgedWidthHasRowsInBothTiers)
         EXPECT_GT (width->trainer, 0.0);
         EXPECT_GT (width->coarseTrainer, 0.0);
         EXPECT_FALSE (width->architectures.empty());
-        // A width narrower than the processor's widest is judged with its own kernels forced.
-        if (width->variant != SimdDispatch::best())
+        // A width narrower than the widest of its kind of processor is judged with its own kernels
+        // forced.
+        if (width->variant != (width->forWideProcessors ? SimdVariant::Avx512 : SimdVariant::Avx2))
         {
             EXPECT_TRUE (width->forced);
         }
     }
+    for (const WidthGoals* width : judgedWidths())
+        if (width->variant != SimdDispatch::best())
+        {
+            EXPECT_TRUE (width->forced) << width->name;
+        }
 }
 TEST (BenchGoals, SharesOfTheMultiplyAddLoopAreJudgedForNamedArchitectures)
 {
-    // The 256-bit width judges the share of its loop where an architecture reaches half of it; each
-    // goal, named once, is a lower bound no higher than half the loop (a busy core's readings sit just
-    // above it) and above what a network 1.5 times slower than half the loop reads.
-    for (const WidthGoals* width : judgedWidths())
+    // The 256-bit width of processors whose widest vectors are 256 bits judges the share of its loop
+    // where an architecture reaches half of it; each goal, named once, is a lower bound no higher than
+    // half the loop (a busy core's readings sit just above it) and above what a network 1.5 times
+    // slower than half the loop reads.
+    for (const WidthGoals* width : allWidthGoals())
     {
         SCOPED_TRACE (width->name);
-        if (width->variant == SimdVariant::Avx2)
+        if (width->variant == SimdVariant::Avx2 && ! width->forWideProcessors)
         {
             EXPECT_FALSE (width->shares.empty());
         }
