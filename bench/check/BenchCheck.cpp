@@ -646,7 +646,7 @@ int main (int argc, char** argv)
 
     int behind = 0;
     std::printf ("%s tier, goals of processors %s 512-bit kernels\n", settings.coarse ? "coarse" : "fine",
-                 Norvex::SimdDispatch::isSupported (Norvex::SimdVariant::Avx512) ? "with" : "without");
+                 widths.front()->forWideProcessors ? "with" : "without");
     for (const Check& c : checks)
     {
         const bool ok = c.atMost ? c.ratio <= c.goal : c.ratio >= c.goal;
