@@ -161,7 +161,7 @@ bool FFTConvolver<T, Set>::buildSegments()
         if (! resizeSplitComplexBuffer (inputSpectra[size_t (i)], binCount)
             || ! resizeSplitComplexBuffer (irSpectra[size_t (i)], binCount))
             return false;
-    if (! fft.setSize (size_t (fftSize)) || ! fftBuffer.resizeAndClear (fftSize)
+    if (! fft.setSize (size_t (fftSize), rounding) || ! fftBuffer.resizeAndClear (fftSize)
         || ! resizeSplitComplexBuffer (conv, binCount) || ! resizeSplitComplexBuffer (preMultiplied, binCount))
         return false;
     transformSegments();
@@ -176,7 +176,9 @@ bool FFTConvolver<T, Set>::buildSegments()
     inputRe.resize (2 * size_t (segmentCount));
     inputIm.resize (2 * size_t (segmentCount));
     linkInputRing();
-    spectrumKernels = &getSpectrumKernels<T> (SimdDispatch::active());
+    spectrumKernels = rounding == FFTRounding::SameOnEveryProcessor
+                          ? &getSameBitsSpectrumKernels<T> (SimdDispatch::active())
+                          : &getSpectrumKernels<T> (SimdDispatch::active());
     return true;
 }
 

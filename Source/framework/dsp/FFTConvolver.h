@@ -22,6 +22,9 @@ class FFTConvolver
 {
 public:
     FFTConvolver() = default;
+    // SameOnEveryProcessor: transforms and spectrum products whose output is the same bits on every
+    // processor and variant (FFTRounding), for what must not depend on the machine.
+    explicit FFTConvolver (FFTRounding rounding) : rounding (rounding) {}
     virtual ~FFTConvolver() = default;
 
     FFTConvolver (const FFTConvolver&) = delete;
@@ -85,6 +88,7 @@ private:
     // hold room for them).
     void linkInputRing() noexcept;
 
+    FFTRounding rounding = FFTRounding::Fastest;
     AlignedBuffer<T> impulseResponse;
     int32_t irLength = 0;
     int32_t blockSize = 0;

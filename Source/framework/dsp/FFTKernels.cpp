@@ -18,9 +18,11 @@ namespace Norvex
 
 NORVEX_DECLARE_KERNEL_FAMILY (portable_kernels)
 NORVEX_DECLARE_KERNEL_FAMILY (vector128_kernels)
+NORVEX_DECLARE_KERNEL_FAMILY (same_bits_kernels)
 #if defined(__x86_64__)
 NORVEX_DECLARE_KERNEL_FAMILY (avx2_kernels)
 NORVEX_DECLARE_KERNEL_FAMILY (avx512_kernels)
+NORVEX_DECLARE_KERNEL_FAMILY (same_bits_avx2_kernels)
 #endif
 #undef NORVEX_DECLARE_KERNEL_FAMILY
 
@@ -60,6 +62,18 @@ KernelFamily familyFor (SimdVariant variant)
     }
     return NORVEX_KERNEL_FAMILY (portable_kernels);
 }
+
+// The build of the same-bits bodies for a variant (sameBitsFamily).
+KernelFamily sameBitsBuildFor (SimdVariant variant)
+{
+#if defined(__x86_64__)
+    if (sameBitsFamily (variant) == SimdVariant::Avx2)
+        return NORVEX_KERNEL_FAMILY (same_bits_avx2_kernels);
+#else
+    (void) variant;
+#endif
+    return NORVEX_KERNEL_FAMILY (same_bits_kernels);
+}
 #undef NORVEX_KERNEL_FAMILY
 
 // The family a ScopedRealFFTFamily put in place of every variant's, or null.
@@ -90,6 +104,29 @@ const RealFFTKernels<float>& getRealFFTKernels<float> (SimdVariant variant, std:
     if (const RealFFTFamily* substitute = substituteFamily.load (std::memory_order_acquire))
         return substitute->realFloat (complexCount);
     return familyFor (variant).realFloat (complexCount);
+}
+
+SimdVariant sameBitsFamily (SimdVariant variant)
+{
+#if defined(__x86_64__)
+    if ((variant == SimdVariant::Avx2 || variant == SimdVariant::Avx512) && SimdDispatch::isSupported (variant))
+        return SimdVariant::Avx2;
+#else
+    (void) variant;
+#endif
+    return SimdVariant::Portable;
+}
+
+template <>
+const RealFFTKernels<double>& getSameBitsRealFFTKernels<double> (SimdVariant variant, std::size_t complexCount)
+{
+    return sameBitsBuildFor (variant).realDouble (complexCount);
+}
+
+template <>
+const RealFFTKernels<float>& getSameBitsRealFFTKernels<float> (SimdVariant variant, std::size_t complexCount)
+{
+    return sameBitsBuildFor (variant).realFloat (complexCount);
 }
 
 namespace
@@ -151,5 +188,17 @@ template <>
 const SpectrumKernels<float>& getSpectrumKernels<float> (SimdVariant variant)
 {
     return familyFor (variant).spectrumFloat();
+}
+
+template <>
+const SpectrumKernels<double>& getSameBitsSpectrumKernels<double> (SimdVariant variant)
+{
+    return sameBitsBuildFor (variant).spectrumDouble();
+}
+
+template <>
+const SpectrumKernels<float>& getSameBitsSpectrumKernels<float> (SimdVariant variant)
+{
+    return sameBitsBuildFor (variant).spectrumFloat();
 }
 } // namespace Norvex

@@ -3,6 +3,7 @@
 #include "framework/dsp/InstructionSet.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Norvex
 {
@@ -78,6 +79,27 @@ struct SpectrumKernels
 template <typename T>
 const RealFFTKernels<T>& getRealFFTKernels (SimdVariant variant, std::size_t complexCount);
 
+// How a transform rounds. Fastest: the kernels of the family that runs fastest, whose output is
+// within the tests' bounds of the exact transform but differs from other families' in the last bits.
+// SameOnEveryProcessor: one output, bit for bit, whatever the processor and the variant, for what
+// must not depend on the machine (a trace's impulse responses): the 256-bit family's bodies and plans
+// without fused multiply-adds, on 256-bit registers where the variant has them and on the vectors
+// of plain C++ elsewhere.
+enum class FFTRounding : int32_t
+{
+    Fastest = 0,
+    SameOnEveryProcessor = 1
+};
+
+// The family whose build runs the SameOnEveryProcessor kernels for `variant`: Avx2 for the variants
+// with 256-bit registers (where the processor has them), else Portable (plain C++).
+SimdVariant sameBitsFamily (SimdVariant variant);
+
+// The SameOnEveryProcessor kernels for n/2 = complexCount points; a ScopedRealFFTFamily does not
+// replace them.
+template <typename T>
+const RealFFTKernels<T>& getSameBitsRealFFTKernels (SimdVariant variant, std::size_t complexCount);
+
 // A family's choice of real-FFT kernels by size, in both precisions.
 struct RealFFTFamily
 {
@@ -103,6 +125,10 @@ private:
 
 template <typename T>
 const SpectrumKernels<T>& getSpectrumKernels (SimdVariant variant);
+// The spectrum products without fused multiply-adds: each bin's sum sees the same operations in the
+// same order on every family, so they give the same bits.
+template <typename T>
+const SpectrumKernels<T>& getSameBitsSpectrumKernels (SimdVariant variant);
 
 // A size at which the processor's own choice of family hands the real transform to another family:
 // `to` gives the same output as `from`, bit for bit (a test compares them at each such size), and

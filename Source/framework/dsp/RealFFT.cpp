@@ -92,18 +92,22 @@ constexpr std::size_t workStagger = 1024 / sizeof (T);
 } // namespace
 
 template <typename T>
-bool RealFFT<T>::setSize (std::size_t n)
+bool RealFFT<T>::setSize (std::size_t n, FFTRounding wantedRounding)
 {
     const bool powerOfTwo = n >= 2 && (n & (n - 1)) == 0 && n <= (std::size_t (1) << 30);
     if (! powerOfTwo)
         return false;
+    const bool sameBits = wantedRounding == FFTRounding::SameOnEveryProcessor;
     const SimdVariant wanted = SimdDispatch::active();
-    const SimdVariant runs = SimdDispatch::isForced() ? wanted : fasterRealFFTFamily<T> (wanted, n);
-    if (n == tables.size && wanted == variant && runs == family)
+    const SimdVariant runs = sameBits                   ? sameBitsFamily (wanted)
+                             : SimdDispatch::isForced() ? wanted
+                                                        : fasterRealFFTFamily<T> (wanted, n);
+    if (n == tables.size && wanted == variant && runs == family && wantedRounding == rounding)
         return true;
 
     const std::size_t count = n / 2;
-    const RealFFTKernels<T>& chosen = getRealFFTKernels<T> (runs, count);
+    const RealFFTKernels<T>& chosen =
+        sameBits ? getSameBitsRealFFTKernels<T> (wanted, count) : getRealFFTKernels<T> (runs, count);
     const std::size_t lanes = chosen.lanes;
     const std::size_t rows = count / lanes;
 
@@ -210,6 +214,7 @@ bool RealFFT<T>::setSize (std::size_t n)
     kernels = &chosen;
     variant = wanted;
     family = runs;
+    rounding = wantedRounding;
     return true;
 }
 

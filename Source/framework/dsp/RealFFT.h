@@ -21,13 +21,14 @@ public:
     RealFFT& operator= (const RealFFT&) = delete;
 
     // n: a power of two from 2 to 2^30; other lengths are refused (false, nothing changes). Sizing
-    // to the current size keeps every table unless another kernel family has been forced since.
-    // A forced family runs its own kernels at every size.
-    bool setSize (std::size_t n);
+    // to the current size keeps every table unless another kernel family has been forced since or
+    // the rounding differs. A forced family runs its own kernels at every size; SameOnEveryProcessor
+    // runs the kernels whose output no processor or variant changes (FFTRounding).
+    bool setSize (std::size_t n, FFTRounding rounding = FFTRounding::Fastest);
     std::size_t getSize() const { return tables.size; }
     SimdVariant getVariant() const { return variant; }
     // The family whose kernels run: the variant's own, or a faster one with the same output
-    // (fasterRealFFTFamily) when no variant is forced.
+    // (fasterRealFFTFamily) when no variant is forced; sameBitsFamily for SameOnEveryProcessor.
     SimdVariant getFamily() const { return family; }
     std::size_t getLanes() const { return kernels != nullptr ? kernels->lanes : 0; }
 
@@ -45,6 +46,7 @@ private:
     const RealFFTKernels<T>* kernels = nullptr;
     SimdVariant variant = SimdVariant::Portable;
     SimdVariant family = SimdVariant::Portable;
+    FFTRounding rounding = FFTRounding::Fastest;
 };
 
 extern template class RealFFT<float>;

@@ -398,7 +398,7 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
     if (preIrSize > 0)
     {
         const float* taps = reader.take (size_t (preIrSize));
-        preIr = std::make_unique<FFTConvolver<float, InstructionSet::TwoLaneVector>>();
+        preIr = std::make_unique<TraceImpulseConvolver> (FFTRounding::SameOnEveryProcessor);
         preIr->init (taps, int32_t (preIrSize), irBlockSize (preIrSize), 0.0f);
     }
     for (WaveNetStage& stage : stages)
@@ -430,7 +430,7 @@ WaveNetModel::WaveNetModel (const std::vector<WaveNetStageParams>& stageParams, 
     if (postIrSize > 0)
     {
         const float* taps = reader.take (size_t (postIrSize));
-        postIr = std::make_unique<FFTConvolver<float, InstructionSet::TwoLaneVector>>();
+        postIr = std::make_unique<TraceImpulseConvolver> (FFTRounding::SameOnEveryProcessor);
         postIr->init (taps, int32_t (postIrSize), irBlockSize (postIrSize), 0.0f);
     }
     assert (reader.position == weights.size());

@@ -161,7 +161,10 @@ public:
     uint64_t blockSize = 0;
     int64_t postIrSize = 0, preIrSize = 0;
     std::vector<WaveNetStage> stages;
-    std::unique_ptr<FFTConvolver<float, InstructionSet::TwoLaneVector>> postIr, preIr;
+    // The impulse responses round alike on every processor, so that a trace plays the same bits on
+    // every variant, as its layers do.
+    using TraceImpulseConvolver = FFTConvolver<float, InstructionSet::TwoLaneVector>;
+    std::unique_ptr<TraceImpulseConvolver> postIr, preIr;
     // Per stage (channels, block) and per head (its rows, block), in the model's layout.
     std::vector<FloatTensor> stageOutputs;
     FloatTensor input;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -103,6 +105,8 @@ struct FamilyCase
 {
     Norvex::SimdVariant variant;
     ConvolutionCase convolution;
+    // Transforms and products that round alike on every processor (their bits: below).
+    bool sameBits = false;
 };
 
 std::vector<FamilyCase> everyFamilyCase()
@@ -115,6 +119,8 @@ std::vector<FamilyCase> everyFamilyCase()
         if (Norvex::SimdDispatch::isSupported (variant))
             for (const ConvolutionCase& c : cases)
                 all.push_back ({ variant, c });
+    for (const ConvolutionCase& c : cases)
+        all.push_back ({ Norvex::SimdDispatch::best(), c, true });
     return all;
 }
 
@@ -124,14 +130,15 @@ protected:
     template <typename T>
     double worstError()
     {
-        const auto [variant, param] = GetParam();
+        const auto [variant, param, sameBits] = GetParam();
         std::mt19937 rng (unsigned (param.irLength * 17 + param.blockSize));
         const auto h64 = randomVector (size_t (param.irLength), rng);
         const auto x64 = randomVector (size_t (std::max (3 * param.irLength, 3000)), rng);
         const std::vector<T> h (h64.begin(), h64.end()), x (x64.begin(), x64.end());
         Norvex::ScopedSimdVariant forced (variant);
         EXPECT_TRUE (forced.isActive());
-        Norvex::FFTConvolver<T, InstructionSet::TwoLaneVector> c;
+        Norvex::FFTConvolver<T, InstructionSet::TwoLaneVector> c (sameBits ? Norvex::FFTRounding::SameOnEveryProcessor
+                                                                           : Norvex::FFTRounding::Fastest);
         EXPECT_TRUE (c.init (h.data(), param.irLength, param.blockSize, 0.0f));
         const auto y = runInRandomCalls (c, x, param.maxCall, rng, param.inPlace);
         const auto expected =
@@ -158,8 +165,10 @@ INSTANTIATE_TEST_SUITE_P (Cases, ConvolverFamilies, ::testing::ValuesIn (everyFa
                           [] (const ::testing::TestParamInfo<FamilyCase>& info)
                           {
                               const ConvolutionCase& c = info.param.convolution;
-                              return std::string (Norvex::SimdDispatch::getName (info.param.variant)) + "_"
-                                     + std::to_string (c.irLength) + "_" + std::to_string (c.blockSize) + "_"
+                              return std::string (info.param.sameBits
+                                                      ? "SameBits"
+                                                      : Norvex::SimdDispatch::getName (info.param.variant))
+                                     + "_" + std::to_string (c.irLength) + "_" + std::to_string (c.blockSize) + "_"
                                      + std::to_string (c.maxCall) + (c.inPlace ? "_inPlace" : "");
                           });
 
@@ -222,6 +231,44 @@ TEST (FFTConvolver, EveryFamilyGivesTheSameOutput)
             worst = std::max (worst, std::abs (y[i] - first[i]));
         EXPECT_LT (worst, 1e-11) << Norvex::SimdDispatch::getName (variant);
     }
+}
+
+// A convolver whose transforms and products round alike plays the same bits on every variant the
+// processor runs, in either sample type, whatever the calls: short and long responses, partitions
+// smaller and larger than the calls, calls of random lengths.
+template <typename T>
+void checkConvolverBitsOnEveryVariant()
+{
+    for (const auto& [irLength, blockSize] : { std::pair { 300, 64 }, { 2048, 256 }, { 20000, 128 }, { 5, 1 } })
+    {
+        std::mt19937 rng (unsigned (irLength + blockSize));
+        const auto h64 = randomVector (size_t (irLength), rng);
+        const auto x64 = randomVector (6000, rng);
+        const std::vector<T> h (h64.begin(), h64.end()), x (x64.begin(), x64.end());
+        std::vector<T> first;
+        for (Norvex::SimdVariant variant : Norvex::allSimdVariants)
+        {
+            Norvex::ScopedSimdVariant forced (variant);
+            if (! forced.isActive())
+                continue;
+            Norvex::FFTConvolver<T, InstructionSet::TwoLaneVector> c (Norvex::FFTRounding::SameOnEveryProcessor);
+            ASSERT_TRUE (c.init (h.data(), irLength, blockSize, 0.0f));
+            std::mt19937 calls (3);
+            const std::vector<T> y = runInRandomCalls (c, x, 500, calls, false);
+            if (first.empty())
+                first = y;
+            else
+                EXPECT_EQ (std::memcmp (first.data(), y.data(), y.size() * sizeof (T)), 0)
+                    << Norvex::SimdDispatch::getName (variant) << ", response " << irLength << ", partitions of "
+                    << blockSize << (std::is_same_v<T, float> ? ", float" : ", double");
+        }
+    }
+}
+
+TEST (FFTConvolver, RoundingAlikeGivesTheSameBitsOnEveryVariant)
+{
+    checkConvolverBitsOnEveryVariant<float>();
+    checkConvolverBitsOnEveryVariant<double>();
 }
 
 TEST (FFTConvolver, DefaultImpulsePassesInputThrough)

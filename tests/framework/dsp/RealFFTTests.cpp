@@ -67,10 +67,18 @@ struct FamilyUnderTest
 {
     SimdVariant variant;
     bool wideOnAvx2 = false;
+    // The kernels that round alike on every processor (FFTRounding::SameOnEveryProcessor).
+    bool sameBits = false;
 
     std::string name() const
     {
-        return wideOnAvx2 ? std::string ("WideOnAvx2") : std::string (SimdDispatch::getName (variant));
+        return wideOnAvx2 ? std::string ("WideOnAvx2")
+               : sameBits ? std::string ("SameBits")
+                          : std::string (SimdDispatch::getName (variant));
+    }
+    Norvex::FFTRounding rounding() const
+    {
+        return sameBits ? Norvex::FFTRounding::SameOnEveryProcessor : Norvex::FFTRounding::Fastest;
     }
 };
 
@@ -83,6 +91,8 @@ std::vector<FamilyUnderTest> familiesUnderTest()
         families.push_back ({ v });
     if (Norvex::wideRealFFTOnAvx2() != nullptr)
         families.push_back ({ SimdVariant::Avx2, true });
+    // Their output is the same on every variant (checked below), so their accuracy is checked once.
+    families.push_back ({ SimdDispatch::best(), false, true });
     return families;
 }
 
@@ -132,7 +142,7 @@ protected:
         ScopedFamily forced (family);
         ASSERT_TRUE (forced.isActive());
         RealFFT<T> fft;
-        ASSERT_TRUE (fft.setSize (n));
+        ASSERT_TRUE (fft.setSize (n, family.rounding()));
         EXPECT_EQ (fft.getVariant(), variant);
 
         // Guard values past the last bin and past the last sample must survive.
@@ -189,7 +199,7 @@ void checkFamiliesAgree (size_t n)
     {
         ScopedFamily forced (family);
         RealFFT<T> fft;
-        ASSERT_TRUE (fft.setSize (n));
+        ASSERT_TRUE (fft.setSize (n, family.rounding()));
         std::vector<T> re (n / 2 + 1), im (n / 2 + 1);
         fft.forward (x.data(), re.data(), im.data());
         if (firstRe.empty())
@@ -235,12 +245,13 @@ bool sameBits (const std::vector<T>& a, const std::vector<T>& b)
 }
 
 template <typename T>
-FamilyOutput<T> familyOutput (SimdVariant variant, const std::vector<T>& x)
+FamilyOutput<T> familyOutput (SimdVariant variant, const std::vector<T>& x,
+                              Norvex::FFTRounding rounding = Norvex::FFTRounding::Fastest)
 {
     const size_t n = x.size();
     ScopedSimdVariant forced (variant);
     RealFFT<T> fft;
-    fft.setSize (n);
+    fft.setSize (n, rounding);
     FamilyOutput<T> out { std::vector<T> (n / 2 + 1), std::vector<T> (n / 2 + 1), std::vector<T> (n) };
     fft.forward (x.data(), out.re.data(), out.im.data());
     fft.inverse (out.re.data(), out.im.data(), out.back.data(), T (2.0 / double (n)));
@@ -301,6 +312,38 @@ TEST (RealFFT, HandOversToAnotherFamilyKeepTheOutputBitForBit)
 {
     checkHandOversKeepTheOutput<double>();
     checkHandOversKeepTheOutput<float>();
+}
+
+// The kernels that round alike give one output on every variant the processor runs, forced or not,
+// forward and inverse, at every size; the 256-bit registers run them where the variant has them.
+template <typename T>
+void checkTransformBitsOnEveryVariant()
+{
+    constexpr Norvex::FFTRounding alike = Norvex::FFTRounding::SameOnEveryProcessor;
+    for (size_t n = 2; n <= 16384; n *= 2)
+        for (const std::vector<T>& x : comparisonSignals<T> (n))
+        {
+            RealFFT<T> unforced;
+            ASSERT_TRUE (unforced.setSize (n, alike));
+            EXPECT_EQ (unforced.getFamily(), Norvex::sameBitsFamily (SimdDispatch::best()));
+            FamilyOutput<T> first { std::vector<T> (n / 2 + 1), std::vector<T> (n / 2 + 1), std::vector<T> (n) };
+            unforced.forward (x.data(), first.re.data(), first.im.data());
+            unforced.inverse (first.re.data(), first.im.data(), first.back.data(), T (2.0 / double (n)));
+            for (SimdVariant variant : supportedVariants())
+            {
+                const FamilyOutput<T> out = familyOutput (variant, x, alike);
+                EXPECT_TRUE (sameBits (out.re, first.re) && sameBits (out.im, first.im))
+                    << precisionName<T>() << " forward, n " << n << " " << SimdDispatch::getName (variant);
+                EXPECT_TRUE (sameBits (out.back, first.back))
+                    << precisionName<T>() << " inverse, n " << n << " " << SimdDispatch::getName (variant);
+            }
+        }
+}
+
+TEST (RealFFT, TheKernelsThatRoundAlikeGiveTheSameBitsOnEveryVariant)
+{
+    checkTransformBitsOnEveryVariant<double>();
+    checkTransformBitsOnEveryVariant<float>();
 }
 
 // Without a hand-over the variant's own family runs, and a forced variant always runs its own.

@@ -286,15 +286,15 @@ std::vector<double> playInOddBlocks (const nlohmann::json& document, bool fused,
 TEST (WaveNetForward,
       EveryArchitecturePlaysTheSameBitsOnEveryInstructionSetWithFusedLayersOrSeparatePassesInEitherLayout)
 {
-    // Every architecture's layer arrays (those with impulse responses skipped: their layer arrays are
-    // the Standard's), then layers of one and two taps (the fused kernels keep the last tap's frames for
-    // the residual), odd channel counts and other even ones. Each frame's channels together (the
-    // frame-by-frame kernels, as every network played before rows of frames) or each channel's frames
-    // together: the same bits.
+    // Every architecture, those with impulse responses before or after the layers included (their
+    // convolvers round alike on every processor), then layers of one and two taps (the fused kernels
+    // keep the last tap's frames for the residual), odd channel counts and other even ones. Each frame's
+    // channels together (the frame-by-frame kernels, as every network played before rows of frames) or
+    // each channel's frames together: the same bits.
     std::vector<std::pair<std::string, nlohmann::json>> documents;
     for (const TraceArchitecture& architecture : traceArchitectures())
-        if (architecture.preIrSize == 0 && architecture.postIrSize == 0)
-            documents.emplace_back (architecture.name, writeTraceDocument (architecture.stages));
+        documents.emplace_back (architecture.name,
+                                writeTraceDocument (architecture.stages, architecture.documentOptions()));
     documents.emplace_back ("one and two taps", writeTraceDocument ({ TraceStage { 1, 1, 8, 16, 2, { 1, 3, 9 }, false },
                                                                       TraceStage { 16, 1, 1, 8, 1, { 1, 1 }, true } }));
     documents.emplace_back ("odd widths", writeTraceDocument ({ TraceStage { 1, 1, 3, 5, 3, { 1, 2, 4 }, false },
