@@ -325,7 +325,8 @@ void checkTransformBitsOnEveryVariant()
         {
             RealFFT<T> unforced;
             ASSERT_TRUE (unforced.setSize (n, alike));
-            EXPECT_EQ (unforced.getFamily(), Norvex::sameBitsFamily (SimdDispatch::best()));
+            EXPECT_EQ (unforced.getFamily(),
+                       SimdDispatch::isSupported (SimdVariant::Avx2) ? SimdVariant::Avx2 : SimdVariant::Portable);
             FamilyOutput<T> first { std::vector<T> (n / 2 + 1), std::vector<T> (n / 2 + 1), std::vector<T> (n) };
             unforced.forward (x.data(), first.re.data(), first.im.data());
             unforced.inverse (first.re.data(), first.im.data(), first.back.data(), T (2.0 / double (n)));
